@@ -1,0 +1,101 @@
+#include "os/collate.h"
+
+#include <unicode/ucol.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "os/cp1252.h"
+
+namespace {
+
+struct CollatorCloser {
+  void operator()(UCollator* c) const { ucol_close(c); }
+};
+using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
+
+std::string CollationLocale() {
+  const char* env = std::getenv("KD_COLLATION_LOCALE");
+  return env && *env ? env : "es";
+}
+
+// Symbols count as characters of their own (the string sort) unless they are
+// ignored, which ICU expresses as "shifted" variable characters. Windows'
+// word sort differs from the string sort only for hyphens and apostrophes;
+// both sorts are served by the string sort here.
+UCollator* CollatorFor(DWORD flags) {
+  static thread_local std::map<DWORD, CollatorPtr> cache;
+  const DWORD key = flags & (NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS | SORT_STRINGSORT);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second.get();
+
+  UErrorCode status = U_ZERO_ERROR;
+  CollatorPtr coll(ucol_open(CollationLocale().c_str(), &status));
+  if (U_FAILURE(status)) return nullptr;
+  if (key & NORM_IGNORENONSPACE) {
+    // Accents ignored; case still counts unless it is ignored too.
+    ucol_setStrength(coll.get(), UCOL_PRIMARY);
+    if (!(key & NORM_IGNORECASE)) ucol_setAttribute(coll.get(), UCOL_CASE_LEVEL, UCOL_ON, &status);
+  } else if (key & NORM_IGNORECASE) {
+    ucol_setStrength(coll.get(), UCOL_SECONDARY);
+  } else {
+    ucol_setStrength(coll.get(), UCOL_TERTIARY);
+  }
+  if (key & NORM_IGNORESYMBOLS) {
+    ucol_setAttribute(coll.get(), UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &status);
+  } else {
+    ucol_setAttribute(coll.get(), UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+  }
+  if (U_FAILURE(status)) return nullptr;
+  UCollator* raw = coll.get();
+  cache.emplace(key, std::move(coll));
+  return raw;
+}
+
+std::u16string ToUtf16(const char* s, int n) {
+  const std::string utf8 = cp1252::ToUtf8(std::string_view(s, static_cast<std::size_t>(n)));
+  std::u16string out;
+  out.reserve(utf8.size());
+  // Every code point of 1252 lies in the basic plane: one UTF-16 unit each.
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    char32_t cp;
+    if (lead < 0x80) {
+      cp = lead;
+      i += 1;
+    } else if ((lead >> 5) == 6) {
+      cp = ((lead & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+      i += 2;
+    } else {
+      cp = ((lead & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+      i += 3;
+    }
+    out += static_cast<char16_t>(cp);
+  }
+  return out;
+}
+
+}  // namespace
+
+int CompareStringA(LCID, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1, LPCSTR lpString2, int cchCount2) {
+  if (!lpString1 || !lpString2 || cchCount1 < -1 || cchCount2 < -1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (cchCount1 == -1) cchCount1 = static_cast<int>(std::strlen(lpString1));
+  if (cchCount2 == -1) cchCount2 = static_cast<int>(std::strlen(lpString2));
+  UCollator* coll = CollatorFor(dwCmpFlags);
+  if (!coll) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const std::u16string a = ToUtf16(lpString1, cchCount1);
+  const std::u16string b = ToUtf16(lpString2, cchCount2);
+  const UCollationResult r = ucol_strcoll(coll, reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                                          reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()));
+  return r == UCOL_LESS ? CSTR_LESS_THAN : r == UCOL_EQUAL ? CSTR_EQUAL : CSTR_GREATER_THAN;
+}

@@ -1,0 +1,188 @@
+#include "os/cp1252.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+struct CaseTables {
+  std::array<unsigned char, 256> upper{};
+  std::array<unsigned char, 256> lower{};
+  std::array<bool, 256> alpha{};
+};
+
+CaseTables BuildCaseTables() {
+  CaseTables t;
+  for (int c = 0; c < 256; ++c) {
+    t.upper[c] = static_cast<unsigned char>(c);
+    t.lower[c] = static_cast<unsigned char>(c);
+  }
+  auto pair = [&t](int up, int low) {
+    t.upper[low] = static_cast<unsigned char>(up);
+    t.lower[up] = static_cast<unsigned char>(low);
+    t.alpha[up] = t.alpha[low] = true;
+  };
+  for (int c = 'A'; c <= 'Z'; ++c) pair(c, c + 32);
+  for (int c = 0xC0; c <= 0xDE; ++c)
+    if (c != 0xD7) pair(c, c + 32);  // 0xD7 and 0xF7 are the multiplication and division signs
+  pair(0x8A, 0x9A);                  // Š š
+  pair(0x8C, 0x9C);                  // Œ œ
+  pair(0x8E, 0x9E);                  // Ž ž
+  pair(0x9F, 0xFF);                  // Ÿ ÿ
+  t.alpha[0x83] = t.alpha[0xAA] = t.alpha[0xB5] = t.alpha[0xBA] = t.alpha[0xDF] = true;
+  return t;
+}
+
+const CaseTables& Tables() {
+  static const CaseTables tables = BuildCaseTables();
+  return tables;
+}
+
+// Unicode code points of 0x80..0x9F; zero marks the five unassigned bytes.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char32_t CodePointOf(unsigned char c) {
+  if (c >= 0x80 && c < 0xA0) return kHigh[c - 0x80] ? kHigh[c - 0x80] : c;
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+char ByteOf(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] == cp) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
+}  // namespace
+
+namespace cp1252 {
+
+char ToUpper(char c) { return static_cast<char>(Tables().upper[static_cast<unsigned char>(c)]); }
+char ToLower(char c) { return static_cast<char>(Tables().lower[static_cast<unsigned char>(c)]); }
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const int ca = static_cast<unsigned char>(ToLower(a[i]));
+    const int cb = static_cast<unsigned char>(ToLower(b[i]));
+    if (ca != cb) return ca - cb;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+std::string ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string FromUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const std::size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 9;
+    char32_t cp = lead & (0x7F >> extra);
+    bool ok = extra != 9 && i + extra < text.size();
+    for (std::size_t k = 1; ok && k <= extra; ++k) {
+      const unsigned char cont = static_cast<unsigned char>(text[i + k]);
+      ok = (cont & 0xC0) == 0x80;
+      cp = (cp << 6) | (cont & 0x3F);
+    }
+    if (!ok) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    out += ByteOf(cp);
+    i += extra + 1;
+  }
+  return out;
+}
+
+}  // namespace cp1252
+
+LPSTR CharUpperA(LPSTR lpsz) {
+  for (char* p = lpsz; p && *p; ++p) *p = cp1252::ToUpper(*p);
+  return lpsz;
+}
+
+LPSTR CharLowerA(LPSTR lpsz) {
+  for (char* p = lpsz; p && *p; ++p) *p = cp1252::ToLower(*p);
+  return lpsz;
+}
+
+DWORD CharUpperBuffA(LPSTR lpsz, DWORD cchLength) {
+  for (DWORD i = 0; lpsz && i < cchLength; ++i) lpsz[i] = cp1252::ToUpper(lpsz[i]);
+  return lpsz ? cchLength : 0;
+}
+
+DWORD CharLowerBuffA(LPSTR lpsz, DWORD cchLength) {
+  for (DWORD i = 0; lpsz && i < cchLength; ++i) lpsz[i] = cp1252::ToLower(lpsz[i]);
+  return lpsz ? cchLength : 0;
+}
+
+BOOL IsCharAlphaA(CHAR ch) { return Tables().alpha[static_cast<unsigned char>(ch)] ? TRUE : FALSE; }
+BOOL IsCharUpperA(CHAR ch) { return IsCharAlphaA(ch) && cp1252::ToLower(ch) != ch; }
+BOOL IsCharLowerA(CHAR ch) { return IsCharAlphaA(ch) && cp1252::ToUpper(ch) != ch; }
+
+int lstrcmpA(LPCSTR a, LPCSTR b) {
+  const int r = std::strcmp(a ? a : "", b ? b : "");
+  return (r > 0) - (r < 0);
+}
+
+int lstrcmpiA(LPCSTR a, LPCSTR b) {
+  const int r = cp1252::CompareNoCase(a ? a : "", b ? b : "");
+  return (r > 0) - (r < 0);
+}
+
+int lstrlenA(LPCSTR s) { return s ? static_cast<int>(std::strlen(s)) : 0; }
+
+namespace {
+int AsciiLower(char c) {
+  const int u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? u + 32 : u;
+}
+}  // namespace
+
+int _stricmp(const char* a, const char* b) { return _strnicmp(a, b, static_cast<std::size_t>(-1)); }
+
+int _strnicmp(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const int ca = AsciiLower(a[i]);
+    const int cb = AsciiLower(b[i]);
+    if (ca != cb) return ca - cb;
+    if (ca == 0) return 0;
+  }
+  return 0;
+}
+
+int _mbscmp(const unsigned char* a, const unsigned char* b) {
+  const int r = std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
+  return (r > 0) - (r < 0);
+}
+
+int _mbsicmp(const unsigned char* a, const unsigned char* b) {
+  const int r = cp1252::CompareNoCase(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
+  return (r > 0) - (r < 0);
+}

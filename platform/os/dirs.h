@@ -1,0 +1,3 @@
+// Directory enumeration: FindFirstFileA, FindNextFileA, FindClose.
+#pragma once
+#include "os/win_types.h"

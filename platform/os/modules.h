@@ -1,0 +1,3 @@
+// Dynamic modules: LoadLibraryA, GetProcAddress, FreeLibrary, GetModuleFileNameA.
+#pragma once
+#include "os/win_types.h"

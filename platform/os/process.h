@@ -1,0 +1,3 @@
+// Starting programs: WinExec.
+#pragma once
+#include "os/win_types.h"
