@@ -188,7 +188,7 @@ class ProfileFile {
 DWORD CopyOut(std::string_view value, LPSTR buffer, DWORD size) {
   if (!buffer || size == 0) return 0;
   const DWORD n = static_cast<DWORD>(std::min<std::size_t>(value.size(), size - 1));
-  std::memcpy(buffer, value.data(), n);
+  if (n) std::memcpy(buffer, value.data(), n);
   buffer[n] = '\0';
   return n;
 }
