@@ -1,0 +1,49 @@
+// The sync log's texts, in the wording the user reads after a run.
+#include "log/log_strings.h"
+
+#include "classlib/cp1252_literal.h"
+#include "classlib/string_table.h"
+
+namespace {
+
+const StringResource kLogStrings[] = {
+    {IDS_CHECK_CONNECTIONS, CP1252("     Verifique las conexiones y vuelva a intentarlo.")},
+    {IDS_HANDHELD_FULL, CP1252("     Es posible que Tavix esté lleno. Verifique la aplicación Memoria.")},
+    {IDS_DISK_FULL, CP1252("     Es posible que el disco del PC esté lleno. Verifique el espacio del disco y vuelva a "
+                           "efectuar una sincronización Kelvane.")},
+    {IDS_RECORD_NOT_COPIED, CP1252("   - No se ha podido copiar el registro siguiente a Tavix:")},
+    {IDS_PURGE_FAILED, CP1252("   - No se han podido purgar los registros eliminados en Tavix.")},
+    {IDS_RECORD_NOT_CHANGED, CP1252("   - No se ha podido modificar el registro siguiente en Tavix:")},
+    {IDS_RECORD_UNREADABLE, CP1252("   - No se ha podido leer el registro siguiente de Tavix.")},
+    {IDS_STORE_NOT_SAVED, CP1252("   - No se ha podido guardar el archivo del PC.")},
+    {IDS_CONDUIT_NAME, CP1252("Correo")},
+    {IDS_FROM, CP1252("Desde:")},
+    {IDS_DATABASE_NOT_OPENED, CP1252("   - No se ha podido abrir la base de datos Email de Handheld.")},
+    {IDS_PREFS_UNREADABLE, CP1252("   - No se ha podido leer la base de datos Preferencias de Email de Handheld.")},
+    {IDS_MAIL_NOT_DELETED, CP1252("   - No se ha podido eliminar el mensaje siguiente del Desktop Mail System:")},
+    {IDS_MAIL_NOT_SENT, CP1252("   - No se ha podido enviar el mensaje siguiente al Desktop Mail System:")},
+    {IDS_MAIL_NOT_READ, CP1252("   - No se ha podido leer el mensaje siguiente del Desktop Mail System's Inbox.")},
+    {IDS_MAIL_NOT_MARKED_READ,
+     CP1252("   - No se ha podido marcar el mensaje siguiente como leído en el Desktop Mail System:")},
+    {IDS_MAIL_USER_MISSING, CP1252("   -  Debe introducir la información sobre el usuario del Desktop Mail System en "
+                                   "el archivo sync.ini file.")},
+    {IDS_MAIL_LOGON_FAILED, CP1252("   - Fallo al intentar conectarse al Desktop Mail System.")},
+    {IDS_MAIL_LOGOFF_FAILED, CP1252("   - Fallo al intentar desconectarse del Desktop Mail System.")},
+    {IDS_MAIL_NOT_FOUND, CP1252("   - Fallo al intentar recuperar el mensaje siguiente del Desktop Mail System.")},
+    {IDS_MAIL_NOT_FREED,
+     CP1252("   - Fallo al intentar liberar parte de la memoria utilizada para el Desktop Mail System.")},
+    {IDS_TO, CP1252("A:")},
+    {IDS_MESSAGE_TRUNCATED, CP1252("   - El mensaje siguiente se ha truncado en el Handheld:")},
+    {IDS_NOT_CONFIGURED, CP1252("\tEl conducto de Mail no está configurado correctamente.  Utilice la opción "
+                                "Personalizar del Administrador de Kelvane para configurar el conducto de Mail.")},
+};
+
+const CStringTableRegistration kRegistration(kLogStrings);
+
+}  // namespace
+
+CString LoadLogString(UINT nID) {
+  CString text;
+  text.LoadString(nID);
+  return text;
+}

@@ -1,0 +1,106 @@
+#include "log/sync_log.h"
+
+#include "kvlog20.h"
+#include "log/log_strings.h"
+#include "store/message.h"
+
+namespace {
+
+void AddLine(const CString& text, LONG kind) { KvAddLogLine(text, kind, 0); }
+
+void AddString(UINT nStringId, LONG kind) { AddLine(LoadLogString(nStringId), kind); }
+
+// Every problem block starts with the header until this run has an entry.
+void AddHeader() {
+  if (KvLogStarted() != 0) return;
+  CString header;
+  header.Format("-- %s", static_cast<const char*>(LoadLogString(IDS_CONDUIT_NAME)));
+  AddLine(header, LOG_TEXT);
+}
+
+void AddDescription(const CMessage* pMessage) {
+  if (pMessage) AddLine(DescribeMessage(*pMessage), LOG_TEXT);
+}
+
+CString Who(const CString& name, const CString& address) { return (name.IsEmpty() ? address : name).Left(20); }
+
+}  // namespace
+
+CString DescribeMessage(const CMessage& message) {
+  CString line;
+  CString who = Who(message.m_strFromName, message.m_strFromAddr);
+  UINT label = IDS_FROM;
+  if (who.IsEmpty()) {
+    int position = 0;
+    if (const CRecipient* to = message.m_pRecipients->FindNextOfType(position, RECIPIENT_TO))
+      who = Who(to->m_strName, to->m_strAddress);
+    label = IDS_TO;
+  }
+  if (!who.IsEmpty())
+    line.Format("\t%s%s", static_cast<const char*>(LoadLogString(label)), static_cast<const char*>(who));
+  if (message.m_Date.GetTime() != 0) {
+    line += ", ";
+    line.AppendFormat("%.1ld/%.1ld/%.4ld", static_cast<long>(message.m_Date.GetMonth()),
+                      static_cast<long>(message.m_Date.GetDay()), static_cast<long>(message.m_Date.GetYear()));
+  }
+  line += ", ";
+  line += message.m_strSubject.Get();
+  return line.Left(128);
+}
+
+void LogRunStarted() { AddLine("", LOG_RUN_STARTED); }
+
+void LogRunEnded(bool bFailed) { AddString(IDS_CONDUIT_NAME, bFailed ? LOG_RUN_FAILED : LOG_RUN_SUCCEEDED); }
+
+void LogSettingsMissing() {
+  AddLine("--" + LoadLogString(IDS_CONDUIT_NAME), LOG_TEXT);
+  AddString(IDS_NOT_CONFIGURED, LOG_TEXT);
+}
+
+void LogPurgeFailed() {
+  AddHeader();
+  AddString(IDS_PURGE_FAILED, LOG_PURGE_FAILED);
+  AddString(IDS_CHECK_CONNECTIONS, LOG_TEXT);
+}
+
+void LogCopyFailed(const CMessage* pMessage) {
+  AddHeader();
+  const bool bOnHandheld = pMessage && pMessage->m_nRecordId != 0;
+  AddString(bOnHandheld ? IDS_RECORD_NOT_CHANGED : IDS_RECORD_NOT_COPIED, LOG_HANDHELD_WRITE_FAILED);
+  AddDescription(pMessage);
+  AddString(IDS_HANDHELD_FULL, LOG_TEXT);
+}
+
+void LogDatabaseNotOpened() {
+  AddHeader();
+  AddString(IDS_DATABASE_NOT_OPENED, LOG_HANDHELD_READ_FAILED);
+}
+
+void LogPrefsUnreadable() {
+  AddHeader();
+  AddString(IDS_PREFS_UNREADABLE, LOG_HANDHELD_READ_FAILED);
+}
+
+void LogRecordUnreadable() {
+  AddHeader();
+  AddString(IDS_RECORD_UNREADABLE, LOG_HANDHELD_READ_FAILED);
+  AddString(IDS_CHECK_CONNECTIONS, LOG_TEXT);
+}
+
+void LogStoreNotSaved() {
+  AddHeader();
+  AddString(IDS_STORE_NOT_SAVED, LOG_STORE_SAVE_FAILED);
+  AddString(IDS_DISK_FULL, LOG_TEXT);
+}
+
+void LogMailSystemError(UINT nStringId, const CMessage* pMessage) {
+  AddHeader();
+  AddString(nStringId, LOG_MAIL_SYSTEM_FAILED);
+  AddDescription(pMessage);
+}
+
+void LogNote(UINT nStringId, const CMessage* pMessage) {
+  AddHeader();
+  AddString(nStringId, LOG_TEXT);
+  AddDescription(pMessage);
+}

@@ -1,0 +1,47 @@
+// What the conduit writes to the sync manager's log: the run entries, and a
+// block of lines for every problem, headed by "-- Correo" until the log has
+// an entry of this run. Texts come from the string table as they are
+// written.
+#pragma once
+#include "classlib/cstring.h"
+#include "os/win_types.h"
+
+class CMessage;
+
+// Kinds of log entries the conduit writes.
+enum : LONG {
+  LOG_TEXT = -1,
+  LOG_HANDHELD_READ_FAILED = 8,
+  LOG_HANDHELD_WRITE_FAILED = 9,
+  LOG_PURGE_FAILED = 10,
+  LOG_MAIL_SYSTEM_FAILED = 13,
+  LOG_STORE_SAVE_FAILED = 17,
+  LOG_RUN_STARTED = 19,
+  LOG_RUN_SUCCEEDED = 20,
+  LOG_RUN_FAILED = 21,
+};
+
+// One line naming a message for the log: sender (or first To recipient)
+// cut to 20 characters, local date as month/day/year, subject; at most 128
+// characters.
+CString DescribeMessage(const CMessage& message);
+
+// Run entries.
+void LogRunStarted();
+void LogRunEnded(bool bFailed);  // also for a run that ends at once
+// sync.ini was missing: two plain lines, without the header.
+void LogSettingsMissing();
+
+// Problem blocks.
+void LogPurgeFailed();
+// A message could not be copied to the handheld (it had no record id yet)
+// or changed there; pMessage may be null.
+void LogCopyFailed(const CMessage* pMessage);
+void LogDatabaseNotOpened();
+void LogPrefsUnreadable();
+void LogRecordUnreadable();
+void LogStoreNotSaved();
+// A desktop mail-system operation failed with string nStringId.
+void LogMailSystemError(UINT nStringId, const CMessage* pMessage);
+// A note such as "truncated on the handheld" about a message.
+void LogNote(UINT nStringId, const CMessage* pMessage);
