@@ -1,0 +1,142 @@
+// An adapter that overrides nothing: every public operation fails with its
+// default status and logs the documented string.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "../../platform/classlib/tests/test_dir.h"
+#include "kvlog20.h"
+#include "log/sync_log.h"
+#include "mailsys/adapters.h"
+#include "store_fixtures.h"
+
+namespace {
+
+class BareAdapter : public CMailSync {
+ public:
+  BareAdapter() = default;
+  BareAdapter(ProgressCallback pfn, const void* props) : CMailSync(pfn, props) {}
+  using CMailSync::BuildDesktopMail;
+  using CMailSync::ConvertDesktopMail;
+  using CMailSync::FreeMail;
+  using CMailSync::GetMailTime;
+  using CMailSync::m_CurMailRef;
+  using CMailSync::m_pConverter;
+  using CMailSync::m_pCurMessage;
+  using CMailSync::m_szCurMailId;
+  using CMailSync::ReleaseDesktopMail;
+  using CMailSync::ResolveName;
+  using CMailSync::SetMailTime;
+};
+
+class RunLog {
+ public:
+  RunLog() {
+    KvSetLogFile(m_dir.Path("sync.log").c_str());
+    LogRunStarted();
+  }
+  ~RunLog() { KvSetLogFile(nullptr); }
+  std::string Entries() const { return m_dir.Read("sync.log").substr(std::string("19\t\n").size()); }
+
+ private:
+  TestDir m_dir;
+};
+
+TEST(MailSystemDefaults, EveryPublicOperationReportsAndReturnsItsString) {
+  const std::string header = "-1\t-- Correo\n";
+  const std::string described = "-1\t, Asunto\n";
+  BareAdapter adapter;
+  std::unique_ptr<CMessage> current(NewMessage("Asunto", "", 0, ""));
+  adapter.m_pCurMessage = current.get();
+  CMessage* sent = current.get();
+  struct Case {
+    const char* name;
+    std::function<LONG()> call;
+    LONG status;
+    std::string log;
+  } cases[] = {
+      {"SendMail", [&] { return adapter.SendMail(sent); }, 5008,
+       header + "13\t   - No se ha podido enviar el mensaje siguiente al Desktop Mail System:\n" + described},
+      {"FindNextMail", [&] { return adapter.FindNextMail(); }, 5015,
+       header + "13\t   - Fallo al intentar recuperar el mensaje siguiente del Desktop Mail System.\n"},
+      {"DeleteMail", [&] { return adapter.DeleteMail(); }, 5007,
+       header + "13\t   - No se ha podido eliminar el mensaje siguiente del Desktop Mail System:\n" + described},
+      {"MarkMailRead", [&] { return adapter.MarkMailRead(); }, 5010,
+       header + "13\t   - No se ha podido marcar el mensaje siguiente como le" "\xED" "do en el Desktop Mail System:\n" +
+           described},
+      {"ReadMail", [&] { return adapter.ReadMail(); }, 5009,
+       header + "13\t   - No se ha podido leer el mensaje siguiente del Desktop Mail System's Inbox.\n"},
+      {"FreeMail", [&] { return adapter.FreeMail(); }, 5016,
+       header + "13\t   - Fallo al intentar liberar parte de la memoria utilizada para el Desktop Mail System.\n"},
+      {"OpenMailSystem", [&] { return adapter.OpenMailSystem(); }, 5013,
+       header + "13\t   - Fallo al intentar conectarse al Desktop Mail System.\n"},
+      {"CloseMailSystem", [&] { return adapter.CloseMailSystem(); }, 5014,
+       header + "13\t   - Fallo al intentar desconectarse del Desktop Mail System.\n"},
+      {"MailControl", [&] { return adapter.MailControl(nullptr, 10); }, 0, ""},
+      {"KeepsMailIds", [&] { return static_cast<LONG>(adapter.KeepsMailIds()); }, 0, ""},
+  };
+  for (const Case& c : cases) {
+    RunLog log;
+    EXPECT_EQ(c.call(), c.status) << c.name;
+    EXPECT_EQ(log.Entries(), c.log) << c.name;
+  }
+  // A failed read makes no message.
+  EXPECT_EQ(adapter.m_pCurMessage, current.get());
+}
+
+TEST(MailSystemDefaults, ProtectedOperationsDoNothing) {
+  RunLog log;
+  BareAdapter adapter;
+  auto name = std::make_unique<CString>("antes");
+  std::unique_ptr<CString> address;
+  EXPECT_EQ(adapter.ResolveName("bob", name, address), 0);
+  EXPECT_EQ(*name, "antes");
+  EXPECT_EQ(address, nullptr);
+
+  CMessage m;
+  m.m_strSubject = "igual";
+  CTime t(1234);
+  adapter.BuildDesktopMail(&m);
+  adapter.ConvertDesktopMail(&m);
+  adapter.GetMailTime(&t);
+  adapter.SetMailTime(&t);
+  adapter.ReleaseDesktopMail();
+  EXPECT_EQ(m.m_strSubject, "igual");
+  EXPECT_EQ(t.GetTime(), 1234);
+  EXPECT_EQ(log.Entries(), "");
+}
+
+TEST(MailSystemDefaults, ConstructionCopiesThePropertiesAndStartsWithNoMessage) {
+  std::vector<BYTE> props(2000);
+  for (std::size_t i = 0; i < props.size(); ++i) props[i] = static_cast<BYTE>(i * 7);
+  const ProgressCallback progress = [](const char*) {};
+  BareAdapter adapter(progress, props.data());
+  const std::vector<BYTE> copied(props.begin(), props.begin() + SYNC_PROPERTIES_SIZE);
+  props[4] = 0xEE;  // the adapter keeps its own copy
+  EXPECT_TRUE(std::equal(adapter.SyncProperties().begin(), adapter.SyncProperties().end(), copied.begin()));
+  EXPECT_EQ(adapter.Progress(), progress);
+  EXPECT_NE(adapter.m_pConverter, nullptr);
+  EXPECT_EQ(adapter.m_pCurMessage, nullptr);
+  EXPECT_TRUE(adapter.m_CurMailRef.IsZero());
+  EXPECT_EQ(adapter.m_szCurMailId[0], '\0');
+
+  const BareAdapter empty;
+  for (BYTE b : empty.SyncProperties()) ASSERT_EQ(b, 0);
+}
+
+TEST(MailSystemDefaults, AdapterShellsAnswerWithTheDefaults) {
+  std::vector<BYTE> props(SYNC_PROPERTIES_SIZE);
+  std::vector<std::unique_ptr<CMailSync>> adapters;
+  adapters.push_back(std::make_unique<CMapi32Sync>(nullptr, props.data()));
+  adapters.push_back(std::make_unique<CMapi32Sync>());
+  adapters.push_back(std::make_unique<CMapi16Sync>(nullptr, props.data()));
+  adapters.push_back(std::make_unique<CVimSync>(nullptr, props.data()));
+  adapters.push_back(std::make_unique<CVimSync>());
+  for (const auto& adapter : adapters) {
+    RunLog log;
+    EXPECT_EQ(adapter->OpenMailSystem(), 5013);
+    EXPECT_EQ(adapter->KeepsMailIds(), 0);
+  }
+}
+
+}  // namespace
