@@ -35,11 +35,11 @@ TEST(PackMail, SubjectAloneIsSixteenBytesAndReportsSeventeen) {
   RecordRequest request = RecordRequest::Empty();
   CFilter prefs;
   ASSERT_EQ(CHHMailConverter().PackMail(&prefs, &m, request.get()), 0);
-  EXPECT_EQ(request->recordSize, 17u);
+  EXPECT_EQ(+request->recordSize, 17u);
   EXPECT_EQ(request.Record(), std::string("\0\0\0\0\x04\0Hi\0\0\0\0\0\0\0\0\0", 17));
-  EXPECT_EQ(request->recordId, 0u);
-  EXPECT_EQ(request->category, 1);
-  EXPECT_EQ(request->attributes, 0);
+  EXPECT_EQ(+request->recordId, 0u);
+  EXPECT_EQ(+request->category, 1);
+  EXPECT_EQ(+request->attributes, 0);
 }
 
 TEST(PackMail, DateTimeAndFlagBits) {
@@ -55,8 +55,8 @@ TEST(PackMail, DateTimeAndFlagBits) {
   RecordRequest request = RecordRequest::Empty();
   ASSERT_EQ(CHHMailConverter().PackMail(nullptr, &m, request.get()), 0);
   EXPECT_EQ(request.Record().substr(0, 6), Be16((93u << 9) | (3u << 5) | 5u) + "\x0A\x1E" + Be16(0x8000 | 0x4000 | 0x1000 | 0x0800));
-  EXPECT_EQ(request->recordId, 9u);
-  EXPECT_EQ(request->category, 4);
+  EXPECT_EQ(+request->recordId, 9u);
+  EXPECT_EQ(+request->category, 4);
 }
 
 TEST(PackMail, TextsAddressesAndLineEnds) {
@@ -145,7 +145,7 @@ TEST(PackMail, RecordNeverPassesTheBuffer) {
   m.m_strBody = CString('x', 40000);
   RecordRequest request = RecordRequest::Empty();
   ASSERT_EQ(CHHMailConverter().PackMail(&prefs, &m, request.get()), 0);
-  EXPECT_EQ(request->recordSize, RECORD_BUFFER_SIZE);
+  EXPECT_EQ(+request->recordSize, RECORD_BUFFER_SIZE);
   EXPECT_EQ(request.Record().substr(6, 2), std::string("S\0", 2));
   EXPECT_EQ(request.Record().substr(RECORD_BUFFER_SIZE - 3), std::string("x\0\0", 3));
   EXPECT_EQ(m.m_bTruncated, 1);
@@ -155,10 +155,10 @@ TEST(PackMail, RecordNeverPassesTheBuffer) {
   m.m_strSubject = CString('s', 32767 - 14);
   RecordRequest full = RecordRequest::Empty();
   EXPECT_EQ(CHHMailConverter().PackMail(&prefs, &m, full.get()), -1);
-  EXPECT_EQ(full->recordSize, 0u);
+  EXPECT_EQ(+full->recordSize, 0u);
   m.m_strSubject = CString('s', 32767 - 15);
   EXPECT_EQ(CHHMailConverter().PackMail(&prefs, &m, full.get()), 0);
-  EXPECT_EQ(full->recordSize, RECORD_BUFFER_SIZE);
+  EXPECT_EQ(+full->recordSize, RECORD_BUFFER_SIZE);
 
   RecordRequest none("");
   EXPECT_EQ(CHHMailConverter().PackMail(&prefs, &m, none.get()), -1);

@@ -4,29 +4,14 @@
 #include <functional>
 #include <memory>
 
-#include "../../platform/classlib/tests/test_dir.h"
 #include "classlib/cp1252_literal.h"
-#include "kvlog20.h"
+#include "log_capture.h"
 #include "log/log_strings.h"
 #include "log/sync_log.h"
 #include "store_fixtures.h"
 
 namespace {
 
-// Points the log at a scratch file for one test and starts a run in it.
-class SyncLogFile {
- public:
-  SyncLogFile() {
-    KvSetLogFile(m_dir.Path("sync.log").c_str());
-    LogRunStarted();
-  }
-  ~SyncLogFile() { KvSetLogFile(nullptr); }
-  // The entries after the run's start entry.
-  std::string Entries() const { return m_dir.Read("sync.log").substr(std::string("19\t\n").size()); }
-
- private:
-  TestDir m_dir;
-};
 
 std::unique_ptr<CMessage> MessageFromAna() {
   std::unique_ptr<CMessage> m(NewMessage("Hola", "ana@x.es", 0, ""));
@@ -116,14 +101,14 @@ TEST(SyncLogBlocks, EveryBlockHasItsKindsAndTexts) {
                   "del Administrador de Kelvane para configurar el conducto de Mail.\n")},
   };
   for (const Case& c : cases) {
-    SyncLogFile log;
+    RunLogFile log;
     c.write();
     EXPECT_EQ(log.Entries(), c.expected) << c.name;
   }
 }
 
 TEST(SyncLogBlocks, HeaderComesOnlyBeforeTheRunsFirstEntry) {
-  SyncLogFile log;
+  RunLogFile log;
   LogDatabaseNotOpened();
   LogPrefsUnreadable();
   EXPECT_EQ(log.Entries(),

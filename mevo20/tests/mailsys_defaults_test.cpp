@@ -4,8 +4,7 @@
 
 #include <functional>
 
-#include "../../platform/classlib/tests/test_dir.h"
-#include "kvlog20.h"
+#include "log_capture.h"
 #include "log/sync_log.h"
 #include "mailsys/adapters.h"
 #include "store_fixtures.h"
@@ -29,18 +28,6 @@ class BareAdapter : public CMailSync {
   using CMailSync::SetMailTime;
 };
 
-class RunLog {
- public:
-  RunLog() {
-    KvSetLogFile(m_dir.Path("sync.log").c_str());
-    LogRunStarted();
-  }
-  ~RunLog() { KvSetLogFile(nullptr); }
-  std::string Entries() const { return m_dir.Read("sync.log").substr(std::string("19\t\n").size()); }
-
- private:
-  TestDir m_dir;
-};
 
 TEST(MailSystemDefaults, EveryPublicOperationReportsAndReturnsItsString) {
   const std::string header = "-1\t-- Correo\n";
@@ -76,7 +63,7 @@ TEST(MailSystemDefaults, EveryPublicOperationReportsAndReturnsItsString) {
       {"KeepsMailIds", [&] { return static_cast<LONG>(adapter.KeepsMailIds()); }, 0, ""},
   };
   for (const Case& c : cases) {
-    RunLog log;
+    RunLogFile log;
     EXPECT_EQ(c.call(), c.status) << c.name;
     EXPECT_EQ(log.Entries(), c.log) << c.name;
   }
@@ -85,7 +72,7 @@ TEST(MailSystemDefaults, EveryPublicOperationReportsAndReturnsItsString) {
 }
 
 TEST(MailSystemDefaults, ProtectedOperationsDoNothing) {
-  RunLog log;
+  RunLogFile log;
   BareAdapter adapter;
   auto name = std::make_unique<CString>("antes");
   std::unique_ptr<CString> address;
@@ -133,7 +120,7 @@ TEST(MailSystemDefaults, AdapterShellsAnswerWithTheDefaults) {
   adapters.push_back(std::make_unique<CVimSync>(nullptr, props.data()));
   adapters.push_back(std::make_unique<CVimSync>());
   for (const auto& adapter : adapters) {
-    RunLog log;
+    RunLogFile log;
     EXPECT_EQ(adapter->OpenMailSystem(), 5013);
     EXPECT_EQ(adapter->KeepsMailIds(), 0);
   }
