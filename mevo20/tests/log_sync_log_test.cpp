@@ -12,7 +12,6 @@
 
 namespace {
 
-
 std::unique_ptr<CMessage> MessageFromAna() {
   std::unique_ptr<CMessage> m(NewMessage("Hola", "ana@x.es", 0, ""));
   m->m_strFromName = "Ana";
