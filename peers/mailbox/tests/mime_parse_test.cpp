@@ -32,13 +32,14 @@ TEST(MimeParse, TakesTheFirstPlainPartAsBodyAndTheRestAsAttachments) {
   const auto m = ParseMime(ReadTestData("two_attachments.eml"));
   ASSERT_TRUE(m);
   EXPECT_EQ(m->body, "Hola Ana:\n\nTe envío el itinerario y el mapa de la excursión.\n\nUn abrazo,\nLuis\n");
-  ASSERT_EQ(m->attachments.size(), 2u);
-  EXPECT_EQ(m->attachments[0].fileName, "itinerario.txt");
-  EXPECT_EQ(m->attachments[0].contentType, "text/plain");
-  EXPECT_EQ(m->attachments[0].content, ReadTestData("itinerario.txt"));
-  EXPECT_EQ(m->attachments[1].fileName, "mapa.png");
-  EXPECT_EQ(m->attachments[1].contentType, "image/png");
-  EXPECT_EQ(m->attachments[1].content, ReadTestData("mapa.png"));
+  const MailAttachment expected[] = {{"itinerario.txt", "text/plain", ReadTestData("itinerario.txt")},
+                                     {"mapa.png", "image/png", ReadTestData("mapa.png")}};
+  ASSERT_EQ(m->attachments.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(m->attachments[i].fileName, expected[i].fileName) << i;
+    EXPECT_EQ(m->attachments[i].contentType, expected[i].contentType) << i;
+    EXPECT_EQ(m->attachments[i].content, expected[i].content) << i;
+  }
 }
 
 TEST(MimeParse, PrefersThePlainAlternativeAndAttachesAnEnclosedMessage) {

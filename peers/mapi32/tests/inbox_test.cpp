@@ -236,6 +236,21 @@ TEST_F(Inbox, TheDateReceivedFallsBackToTheDeliveryTime) {
   m_mapi.FreeBuffer(m);
 }
 
+TEST_F(Inbox, AFileThatHoldsNoMessageStillReadsAndNeverBlocksTheInbox) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"empty", ""}, {"binary", std::string("\x00\x01\xFF", 3)}, {"text", "solo texto"}};
+  for (const Case& c : cases) {
+    PutMail("new/1741400000.M9P1Q1.mx", c.bytes);
+    lpMapiMessage m = Read("1741400000.M9P1Q1.mx", MAPI_PEEK);
+    ASSERT_NE(m, nullptr) << c.what;
+    EXPECT_EQ(Str(m->lpszSubject), "") << c.what;
+    EXPECT_EQ(m->nRecipCount, 0u) << c.what;
+    m_mapi.FreeBuffer(m);
+  }
+}
+
 TEST_F(Inbox, ReadRefusesWhatItCannotFind) {
   lpMapiMessage m = nullptr;
   for (const char* id : {"", "1741167072", "../new/1741167072.M1P1Q1.mx"})
