@@ -1,0 +1,47 @@
+// Mail profiles of the Simple MAPI library, read from a profile file:
+//
+//   [Profiles]
+//   Default=Ana                      ; used when a logon names no profile
+//   [Profile:Ana]
+//   Maildir=Maildir                  ; relative to the profile file's folder
+//   Password=$y$j9T$...              ; a crypt(3) hash; no key: no password
+//   SenderName=Ana García
+//   SenderAddress=ana@ejemplo.es
+//   [Contacts:Ana]
+//   Luis Pérez=luis@ejemplo.es       ; display name = address
+//
+// The file is UTF-8 text. It is found through the environment variable
+// KD_MAPI_PROFILES, else at $XDG_CONFIG_HOME/kelvane/mapi32.ini (by default
+// ~/.config/kelvane/mapi32.ini).
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mailbox/mail_message.h"
+
+namespace mapi32 {
+
+struct Profile {
+  std::string name;
+  std::filesystem::path maildir;
+  std::string passwordHash;  // empty: the profile needs no password
+  mailbox::MailAddress sender;
+  std::vector<mailbox::MailAddress> contacts;  // in file order
+};
+
+// Where the profile file is looked for; empty when no place is known.
+std::filesystem::path ProfileFilePath();
+
+// The named profile (names compare without regard to case), or the file's
+// default profile for an empty name. nullopt when the file has no such
+// profile or the profile names no Maildir.
+std::optional<Profile> LoadProfile(const std::filesystem::path& file, std::string_view name);
+
+// True when the password opens the profile. A profile without a password
+// needs none; a hash that crypt(3) cannot use opens nothing.
+bool CheckPassword(const Profile& profile, std::string_view password);
+
+}  // namespace mapi32

@@ -1,0 +1,110 @@
+#include "send_mail.h"
+
+#include <ctime>
+#include <fstream>
+#include <optional>
+
+#include "mailbox/mime.h"
+#include "mailbox/text.h"
+#include "os/cp1252.h"
+#include "resolve.h"
+
+namespace mapi32 {
+namespace {
+
+std::string Utf8(LPCSTR ansi) { return ansi ? cp1252::ToUtf8(ansi) : std::string(); }
+
+// The recipient as it will stand in the message, or the status that refuses it.
+ULONG TakeRecipient(const Session& session, const MapiRecipDesc& r, mailbox::MailAddress& out) {
+  const std::string_view address = StripAddressType(r.lpszAddress ? r.lpszAddress : "");
+  const std::string_view name = r.lpszName ? r.lpszName : "";
+  if (IsMailAddress(address)) {
+    out.address = std::string(address);
+    out.name = cp1252::CompareNoCase(name, address) == 0 ? std::string() : Utf8(r.lpszName);
+    return SUCCESS_SUCCESS;
+  }
+  for (std::string_view text : {address, name}) {
+    if (text.empty()) continue;
+    const Resolution found = ResolveName(session.profile.contacts, text);
+    if (found.result == eResolved::Ambiguous) return MAPI_E_AMBIGUOUS_RECIPIENT;
+    if (found.result == eResolved::Found) {
+      out = found.contact;
+      return SUCCESS_SUCCESS;
+    }
+  }
+  return MAPI_E_UNKNOWN_RECIPIENT;
+}
+
+ULONG TakeRecipients(const Session& session, const MapiMessage& message, mailbox::MailMessage& mail) {
+  if (message.nRecipCount == 0) return MAPI_E_INVALID_RECIPS;
+  if (!message.lpRecips) return MAPI_E_FAILURE;
+  for (ULONG i = 0; i < message.nRecipCount; ++i) {
+    const MapiRecipDesc& r = message.lpRecips[i];
+    std::vector<mailbox::MailAddress>* list = r.ulRecipClass == MAPI_TO   ? &mail.to
+                                              : r.ulRecipClass == MAPI_CC ? &mail.cc
+                                              : r.ulRecipClass == MAPI_BCC ? &mail.bcc
+                                                                           : nullptr;
+    if (!list) return MAPI_E_BAD_RECIPTYPE;
+    mailbox::MailAddress taken;
+    if (const ULONG status = TakeRecipient(session, r, taken)) return status;
+    list->push_back(std::move(taken));
+  }
+  return SUCCESS_SUCCESS;
+}
+
+std::string ContentTypeOf(const std::string& fileName) {
+  struct Known {
+    const char* extension;
+    const char* type;
+  };
+  static constexpr Known known[] = {{".txt", "text/plain"},       {".htm", "text/html"},        {".html", "text/html"},
+                                    {".pdf", "application/pdf"},  {".png", "image/png"},        {".jpg", "image/jpeg"},
+                                    {".jpeg", "image/jpeg"},      {".gif", "image/gif"},        {".zip", "application/zip"},
+                                    {".doc", "application/msword"}, {".csv", "text/csv"}};
+  for (const Known& k : known) {
+    const std::string_view ext = k.extension;
+    if (fileName.size() > ext.size() &&
+        cp1252::CompareNoCase(std::string_view(fileName).substr(fileName.size() - ext.size()), ext) == 0)
+      return k.type;
+  }
+  return "application/octet-stream";
+}
+
+ULONG TakeAttachments(const MapiMessage& message, mailbox::MailMessage& mail) {
+  if (message.nFileCount == 0) return SUCCESS_SUCCESS;
+  if (!message.lpFiles) return MAPI_E_FAILURE;
+  for (ULONG i = 0; i < message.nFileCount; ++i) {
+    const MapiFileDesc& f = message.lpFiles[i];
+    if (!f.lpszPathName || !*f.lpszPathName) return MAPI_E_ATTACHMENT_NOT_FOUND;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(f.lpszPathName, ec)) return MAPI_E_ATTACHMENT_NOT_FOUND;
+    std::ifstream in(f.lpszPathName, std::ios::binary);
+    if (!in) return MAPI_E_ATTACHMENT_OPEN_FAILURE;
+    mailbox::MailAttachment a;
+    a.content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return MAPI_E_ATTACHMENT_OPEN_FAILURE;
+    a.fileName = f.lpszFileName && *f.lpszFileName
+                     ? Utf8(f.lpszFileName)
+                     : cp1252::ToUtf8(std::filesystem::path(f.lpszPathName).filename().string());
+    a.contentType = ContentTypeOf(a.fileName);
+    mail.attachments.push_back(std::move(a));
+  }
+  return SUCCESS_SUCCESS;
+}
+
+}  // namespace
+
+ULONG DeliverToOutbox(const Session& session, const MapiMessage& message) {
+  mailbox::MailMessage mail;
+  mail.from = session.profile.sender;
+  mail.subject = Utf8(message.lpszSubject);
+  mail.body = mailbox::ToLineFeeds(Utf8(message.lpszNoteText));
+  mail.receiptRequested = (message.flFlags & MAPI_RECEIPT_REQUESTED) != 0;
+  mail.conversationId = Utf8(message.lpszConversationID);
+  if (const ULONG status = TakeRecipients(session, message, mail)) return status;
+  if (const ULONG status = TakeAttachments(message, mail)) return status;
+  const std::string bytes = mailbox::ComposeMime(mail, std::time(nullptr));
+  return session.store.Deliver(mailbox::MailFolder::Outbox, bytes) ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
+}
+
+}  // namespace mapi32
