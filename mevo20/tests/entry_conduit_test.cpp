@@ -203,10 +203,10 @@ TEST(SyncProperties, TextsAreReadWithinTheirFields) {
 
   const CmCreateRequest request = copy.MakeCreateRequest();
   EXPECT_EQ(std::string(request.name, sizeof request.name), std::string(31, 'n') + '\0');
-  EXPECT_EQ(request.creator, 0x6D61696Cu);
-  EXPECT_EQ(request.card, 2);
-  EXPECT_EQ(request.type, 0x44415441u);
-  EXPECT_EQ(request.flags, 0u);
+  EXPECT_EQ(+request.creator, 0x6D61696Cu);
+  EXPECT_EQ(+request.card, 2);
+  EXPECT_EQ(+request.type, 0x44415441u);
+  EXPECT_EQ(+request.flags, 0u);
 
   block.databaseName = "MailDB";
   const CmCreateRequest shortName = CSyncPropertiesCopy(block).MakeCreateRequest();

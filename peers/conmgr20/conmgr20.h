@@ -88,6 +88,7 @@ struct CmCreateRequest {
 #pragma pack(pop)
 
 namespace cm_layout {
+// How much farther every field after an address lies than on a 32-bit build.
 constexpr std::size_t kAddressGrowth = sizeof(void*) - 4;
 }
 

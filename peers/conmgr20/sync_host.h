@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "conmgr20.h"
+
 // The progress callback of OpenConduit. The text "NoUnload" asks the sync
 // manager to keep the conduit loaded after the run.
 using SyncProgressFn = void (*)(const char* text);
@@ -48,17 +50,14 @@ struct CConduitConfig {
 
 #pragma pack(pop)
 
-namespace sync_layout {
-constexpr std::size_t kAddressGrowth = sizeof(void*) - 4;
-}
 static_assert(offsetof(CSyncProperties, conduitDirectory) == 4);
 static_assert(offsetof(CSyncProperties, storeFileName) == 260);
 static_assert(offsetof(CSyncProperties, databaseName) == 772);
-static_assert(offsetof(CSyncProperties, creator) == 908 + sync_layout::kAddressGrowth);
-static_assert(offsetof(CSyncProperties, card) == 912 + sync_layout::kAddressGrowth);
-static_assert(offsetof(CSyncProperties, databaseType) == 914 + sync_layout::kAddressGrowth);
-static_assert(offsetof(CSyncProperties, preferenceSelector) == 930 + sync_layout::kAddressGrowth);
-static_assert(sizeof(CSyncProperties) == 1198 + sync_layout::kAddressGrowth);
+static_assert(offsetof(CSyncProperties, creator) == 908 + cm_layout::kAddressGrowth);
+static_assert(offsetof(CSyncProperties, card) == 912 + cm_layout::kAddressGrowth);
+static_assert(offsetof(CSyncProperties, databaseType) == 914 + cm_layout::kAddressGrowth);
+static_assert(offsetof(CSyncProperties, preferenceSelector) == 930 + cm_layout::kAddressGrowth);
+static_assert(sizeof(CSyncProperties) == 1198 + cm_layout::kAddressGrowth);
 
 // Exported by the sync manager's program (looked up by name in the program's
 // own module) for the conduit that it loaded.

@@ -232,13 +232,14 @@ HMODULE GetModuleHandleA(LPCSTR lpModuleName) {
   const auto slash = path.find_last_of('/');
   const std::string wanted = os_modules::HostFileName(slash == std::string::npos ? path.c_str()
                                                                                   : path.c_str() + slash + 1);
+  // A name with an absolute folder must match the folder as well.
+  const bool anyFolder = slash == std::string::npos || path.front() != '/';
   for (link_map* map = ProgramMap(); map; map = map->l_next) {
     const std::string loaded = PathOf(map);
     const auto cut = loaded.find_last_of('/');
     const std::string fileName = cut == std::string::npos ? loaded : loaded.substr(cut + 1);
-    if (strcasecmp(fileName.c_str(), wanted.c_str()) == 0 && (slash == std::string::npos || path.front() != '/' ||
-                                                              FolderOf(loaded) == path.substr(0, slash)))
-      return AsModule(map);
+    if (strcasecmp(fileName.c_str(), wanted.c_str()) != 0) continue;
+    if (anyFolder || FolderOf(loaded) == path.substr(0, slash)) return AsModule(map);
   }
   return Fail(ERROR_MOD_NOT_FOUND);
 }

@@ -63,7 +63,7 @@ class Conmgr : public ::testing::Test {
         EXPECT_EQ(status, CM_NOT_FOUND);
         return ids;
       }
-      ids.push_back(r.recordId);
+      ids.push_back(+r.recordId);
     }
   }
   std::vector<std::uint32_t> Changed() { return ReadAll(CmFetchNextChanged); }
@@ -107,8 +107,8 @@ TEST_F(Conmgr, DatabasesOpenByNameAndAreCreatedFromTheRequest) {
   create.type = 0x45464748;
   std::memset(create.name, 'n', sizeof create.name);  // no terminator in the field
   ASSERT_EQ(CmCreateDatabase(&create), CM_OK);
-  EXPECT_NE(create.handle, 0);
-  EXPECT_NE(create.handle, handle);
+  EXPECT_NE(+create.handle, 0);
+  EXPECT_NE(+create.handle, handle);
   const auto made = hand->FindDatabase(std::string(31, 'n'));
   ASSERT_TRUE(made) << "the name is cut to the 31 characters the field holds";
   EXPECT_EQ(made->creator, 0x41424344u);
@@ -130,9 +130,9 @@ TEST_F(Conmgr, WritesAssignIdsAndReadsFillTheRequest) {
   CmRecordRequest r = Request(first);
   ASSERT_EQ(CmFetchById(&r), CM_OK);
   EXPECT_EQ(Bytes(r), "UNO!");
-  EXPECT_EQ(r.category, 4);
-  EXPECT_EQ(r.index, 0);
-  EXPECT_EQ(r.attributes, 0) << "what the desktop writes is not marked changed";
+  EXPECT_EQ(+r.category, 4);
+  EXPECT_EQ(+r.index, 0);
+  EXPECT_EQ(+r.attributes, 0) << "what the desktop writes is not marked changed";
 
   r = Request(0x7FFF0000);
   EXPECT_EQ(CmFetchById(&r), CM_NOT_FOUND);
@@ -142,7 +142,7 @@ TEST_F(Conmgr, WritesAssignIdsAndReadsFillTheRequest) {
   r = Request(first);
   r.bufferSize = 2;
   EXPECT_EQ(CmFetchById(&r), CM_TOO_BIG);
-  EXPECT_EQ(r.recordSize, 4u);
+  EXPECT_EQ(+r.recordSize, 4u);
   EXPECT_EQ(m_buffer[0], 0xEE);
   r = Request();
   r.recordSize = 10;
@@ -175,10 +175,10 @@ TEST_F(Conmgr, CategoryReadsSkipDeletedRecordsAndRestartOnReset) {
   ASSERT_EQ(SyncResetRecordIndex(handle), CM_OK);
   ASSERT_EQ(SyncReadNextRecInCategory(&r), CM_OK);
   EXPECT_EQ(Bytes(r), "a");
-  EXPECT_EQ(r.index, 0);
+  EXPECT_EQ(+r.index, 0);
   ASSERT_EQ(SyncReadNextRecInCategory(&r), CM_OK);
   EXPECT_EQ(Bytes(r), "d");
-  EXPECT_EQ(r.index, 3) << "the position counts every record";
+  EXPECT_EQ(+r.index, 3) << "the position counts every record";
 }
 
 TEST_F(Conmgr, ChangedRecordsAreWhatTheHandheldChangedSinceTheMarksWereCleared) {
@@ -197,11 +197,11 @@ TEST_F(Conmgr, ChangedRecordsAreWhatTheHandheldChangedSinceTheMarksWereCleared) 
 
   CmRecordRequest r = Request(gone);
   ASSERT_EQ(CmFetchById(&r), CM_OK);
-  EXPECT_EQ(r.attributes, CM_ATTR_DELETED | CM_ATTR_MODIFIED);
+  EXPECT_EQ(+r.attributes, CM_ATTR_DELETED | CM_ATTR_MODIFIED);
   r = Request(moved);
   ASSERT_EQ(CmFetchById(&r), CM_OK);
-  EXPECT_EQ(r.attributes, CM_ATTR_MODIFIED);
-  EXPECT_EQ(r.category, 3);
+  EXPECT_EQ(+r.attributes, CM_ATTR_MODIFIED);
+  EXPECT_EQ(+r.category, 3);
 
   Write("rewritten by the desktop", 0, edited);
   EXPECT_EQ(Changed(), (Ids{moved, gone, *added}));
@@ -223,7 +223,7 @@ TEST_F(Conmgr, PositionMapGivesTheIdsBigEndian) {
   map.buffer = m_buffer.data();
   m_buffer.fill(0xEE);
   ASSERT_EQ(SyncReadPositionXMap(&map), CM_OK);
-  EXPECT_EQ(map.idsDelivered, 2);
+  EXPECT_EQ(+map.idsDelivered, 2);
   const std::vector<std::uint8_t> expected = {
       static_cast<std::uint8_t>(a >> 24), static_cast<std::uint8_t>(a >> 16), static_cast<std::uint8_t>(a >> 8),
       static_cast<std::uint8_t>(a),       static_cast<std::uint8_t>(b >> 24), static_cast<std::uint8_t>(b >> 16),
@@ -265,7 +265,7 @@ TEST_F(Conmgr, PreferencesAreReadByCreatorAndId) {
   r.bufferSize = CM_RECORD_BUFFER_SIZE;
   r.buffer = m_buffer.data();
   ASSERT_EQ(SyncReadAppPreference(&r), CM_OK);
-  EXPECT_EQ(r.blockSize, 6u);
+  EXPECT_EQ(+r.blockSize, 6u);
   EXPECT_STREQ(reinterpret_cast<const char*>(m_buffer.data()), "Firma");
 
   r.preferenceId = 2;
