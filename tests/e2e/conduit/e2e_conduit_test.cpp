@@ -188,6 +188,8 @@ TEST_F(SyncManager, ScriptsTheHandheldSide) {
       {{"add", Handheld(), "MailDB", "1"}, "--hex o --file"},
       {{"delete", Handheld(), "MailDB", "999999"}, "no existe el registro 999999"},
       {{"list", m_dir.Path("absent.db"), "MailDB"}, "no existe el archivo"},
+      {{"run", "--conduit", Conduit(), "--user", User(), "--fail", "CmWriteRecord"}, "fallo mal escrito"},
+      {{"run", "--conduit", m_dir.Path("absent.so"), "--user", User()}, "no se ha podido cargar el conducto"},
   };
   for (const Case& c : errors) {
     const Outcome outcome = Syncmgr(c.args);
