@@ -228,6 +228,9 @@ BOOL ReplaceContents(const std::string& path, const std::string& text) {
     SetLastError(os_files::ErrorFromErrno(errno));
     return FALSE;
   }
+  // The old file's permissions hold before any text is written, so that a
+  // profile kept private (it may hold a password) is never readable by others.
+  if (existed) fchmod(fileno(f), st.st_mode & 07777);
   const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   const int err = errno;
   const bool closed = std::fclose(f) == 0;
@@ -236,7 +239,6 @@ BOOL ReplaceContents(const std::string& path, const std::string& text) {
     SetLastError(os_files::ErrorFromErrno(written ? errno : err));
     return FALSE;
   }
-  if (existed) chmod(temp.c_str(), st.st_mode & 07777);
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     const int renameErr = errno;
     std::remove(temp.c_str());

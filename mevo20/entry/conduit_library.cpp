@@ -1,0 +1,107 @@
+#include "entry/conduit_library.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "entry/mail_system_choice.h"
+#include "entry/sync_properties.h"
+#include "os/modules.h"
+#include "settings/conduit_strings.h"
+#include "settings/settings_paths.h"
+
+namespace {
+
+constexpr const char* kScrambleKeyFile = "mevo20.ini";
+
+// Runs the adapter of the chosen mail system: constructed from the callback
+// and the sync properties, RunSync, destroyed. No adapter class is part of
+// this build yet, so every choice ends without a run.
+std::optional<LONG> RunAdapter(eMailSystem, SyncProgressFn, const CSyncProperties&) { return std::nullopt; }
+
+}  // namespace
+
+BOOL CConduitLibrary::Attach(HMODULE hModule) {
+  // The library's string tables register themselves when it is loaded; the
+  // module handle is all that the first attach has to keep.
+  if (m_nAttachCount++ == 0) m_hModule = hModule;
+  return TRUE;
+}
+
+void CConduitLibrary::Detach() {
+  if (m_nAttachCount == 0 || --m_nAttachCount > 0) return;
+  // The 16-bit thunk registration of the "mapi" system, once that adapter
+  // exists, ends here with the module handle.
+  m_hModule = nullptr;
+}
+
+LONG CConduitLibrary::GetConduitVersion() {
+  m_bVersionAsked = true;
+  return CONDUIT_VERSION;
+}
+
+LONG CConduitLibrary::GetConduitName(char* buffer, std::int16_t maxLength) const {
+  if (!buffer || maxLength < 1) return -1;
+  const CString name = ConduitString(IDS_CONDUIT_NAME);
+  if (name.IsEmpty()) return -1;
+  const int n = std::min(name.GetLength(), maxLength - 1);
+  std::memcpy(buffer, name.str().data(), static_cast<std::size_t>(n));
+  buffer[n] = '\0';
+  return 0;
+}
+
+LONG CConduitLibrary::OpenConduit(SyncProgressFn progress, const CSyncProperties* properties) {
+  if (!progress || !m_bVersionAsked || !properties) return -1;
+  const CSyncPropertiesCopy run(*properties);
+
+  LoadScrambleKey();
+  m_Settings.Load(run.GetConduitDirectory());
+  if (m_Settings.GetActivate() == 0) return 0;
+
+  const CString strInterface = m_Settings.GetInterface();
+  const eMailSystem system = ChooseMailSystem(strInterface);
+  // The "mapi" system registers its 16-bit thunk here, once that adapter
+  // exists; a failed registration ends the call with 0 and no run.
+  const LONG result = RunAdapter(system, progress, *properties).value_or(-1);
+
+  if (NeedsToStayLoaded(strInterface)) progress("NoUnload");
+  return result;
+}
+
+LONG CConduitLibrary::ConfigureConduit(CConduitConfig* config) {
+  CHostApp* app = HostApp();
+  const CString remembered = app ? app->GetHelpFilePath() : CString();
+  // The host's help file comes back however the dialog ends.
+  struct CRestoreHelpPath {
+    CHostApp* app;
+    const CString& path;
+    ~CRestoreHelpPath() {
+      if (app) app->SetHelpFilePath(path);
+    }
+  } restore{app, remembered};
+
+  if (app) app->SetHelpFilePath(ConduitHelpPath(remembered));
+  LoadScrambleKey();
+  // The setup dialog (resource 6001) is not part of this build yet; a test
+  // or a later build supplies it.
+  if (m_setupDialog) m_setupDialog(config);
+  return 0;
+}
+
+CString CConduitLibrary::ConduitHelpPath(const CString& hostHelpPath) const {
+  CString folder = FolderOf(hostHelpPath);
+  if (folder.IsEmpty()) folder = ModuleFolder();
+  return WithTrailingSeparator(folder) + ConduitString(IDS_HELP_FILE);
+}
+
+CString CConduitLibrary::ModuleFolder() const {
+  char path[MAX_PATH * 4];
+  if (!m_hModule || GetModuleFileNameA(m_hModule, path, sizeof path) == 0) return CString();
+  return FolderOf(path);
+}
+
+void CConduitLibrary::LoadScrambleKey() {
+  const CString folder = ModuleFolder();
+  m_Settings.SetScrambleKey(folder.IsEmpty() ? CScrambleKey::BuiltIn()
+                                             : ReadScrambleKey(folder + kScrambleKeyFile));
+}

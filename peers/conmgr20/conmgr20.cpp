@@ -1,0 +1,294 @@
+// The conduit calls over the simulated handheld. One run at a time: the
+// handheld file is opened by CmBeginRun and closed by CmEndRun; every write
+// goes to the file at once.
+#include "conmgr20.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "handheld_file.h"
+
+namespace {
+
+struct OpenDatabase {
+  std::int64_t key = 0;
+  // Position of the record the iteration gave last; none: from the start.
+  std::optional<std::int64_t> cursor;
+};
+
+struct Failure {
+  std::int32_t status = 0;
+  std::int32_t after = 0;
+  std::int32_t calls = 0;
+};
+
+struct Manager {
+  std::string handheldPath;
+  std::unique_ptr<CHandheldFile> file;
+  std::uint32_t runHandle = 0;
+  std::uint32_t runsStarted = 0;
+  std::map<std::uint8_t, OpenDatabase> open;
+  std::map<std::string, Failure> failures;
+};
+
+Manager& TheManager() {
+  static Manager manager;
+  return manager;
+}
+
+// The injected status for this call of the function, if any.
+std::optional<std::int32_t> Injected(const char* function) {
+  auto& failures = TheManager().failures;
+  const auto it = failures.find(function);
+  if (it == failures.end()) return std::nullopt;
+  if (++it->second.calls > it->second.after) return it->second.status;
+  return std::nullopt;
+}
+
+// The common start of every call but SyncYieldCycles: an injected failure,
+// or no run.
+std::optional<std::int32_t> Refused(const char* function) {
+  if (auto status = Injected(function)) return status;
+  if (!TheManager().file) return CM_NO_RUN;
+  return std::nullopt;
+}
+
+OpenDatabase* Find(std::uint8_t handle) {
+  auto& open = TheManager().open;
+  const auto it = open.find(handle);
+  return it == open.end() ? nullptr : &it->second;
+}
+
+CHandheldFile& File() { return *TheManager().file; }
+
+std::int32_t StorageStatus() { return File().LastError().empty() ? CM_NOT_FOUND : CM_STORAGE_FAILED; }
+
+// Copies a record into the request; the buffer is never written past its size.
+std::int32_t Deliver(const CmRecord& record, CmRecordRequest* request) {
+  request->recordId = record.id;
+  request->index = record.index;
+  request->attributes = record.attributes;
+  request->category = record.category;
+  request->recordSize = static_cast<std::uint32_t>(record.data.size());
+  if (record.data.size() > request->bufferSize) return CM_TOO_BIG;
+  if (!record.data.empty()) std::memcpy(request->buffer, record.data.data(), record.data.size());
+  return CM_OK;
+}
+
+bool UsableBuffer(const CmRecordRequest* request) { return request && request->buffer && request->bufferSize > 0; }
+
+// The record request's database, or the status that refuses the call.
+std::int32_t Check(const char* function, const CmRecordRequest* request, OpenDatabase** db, bool needsBuffer) {
+  if (auto status = Refused(function)) return *status;
+  if (!request || (needsBuffer && !UsableBuffer(request))) return CM_BAD_ARGUMENT;
+  *db = Find(request->handle);
+  return *db ? CM_OK : CM_NOT_OPEN;
+}
+
+std::int32_t Check(const char* function, std::uint8_t handle, OpenDatabase** db) {
+  if (auto status = Refused(function)) return *status;
+  *db = Find(handle);
+  return *db ? CM_OK : CM_NOT_OPEN;
+}
+
+std::int32_t Result(bool done) { return done ? CM_OK : CM_STORAGE_FAILED; }
+
+std::int32_t ReadNext(OpenDatabase* db, CHandheldFile::eWhich which, CmRecordRequest* request) {
+  const auto record = File().NextRecord(db->key, db->cursor, which, request->category);
+  if (!record) return StorageStatus();
+  db->cursor = record->position;
+  return Deliver(*record, request);
+}
+
+std::int32_t OpenHandle(std::int64_t key, std::uint8_t* handle) {
+  auto& open = TheManager().open;
+  for (unsigned h = 1; h <= 255; ++h) {
+    if (open.count(static_cast<std::uint8_t>(h))) continue;
+    open[static_cast<std::uint8_t>(h)] = OpenDatabase{key, std::nullopt};
+    *handle = static_cast<std::uint8_t>(h);
+    return CM_OK;
+  }
+  return CM_TOO_MANY_OPEN;
+}
+
+}  // namespace
+
+extern "C" {
+
+std::int32_t SyncYieldCycles(std::uint16_t) {
+  if (auto status = Injected("SyncYieldCycles")) return *status;
+  return CM_OK;
+}
+
+std::int32_t SyncGetDBRecordCount(std::uint8_t handle, std::uint16_t* count) {
+  OpenDatabase* db = nullptr;
+  if (const std::int32_t status = Check("SyncGetDBRecordCount", handle, &db)) return status;
+  if (!count) return CM_BAD_ARGUMENT;
+  *count = static_cast<std::uint16_t>(File().Records(db->key).size());
+  return File().LastError().empty() ? CM_OK : CM_STORAGE_FAILED;
+}
+
+std::int32_t SyncReadPositionXMap(CmPositionMapRequest* request) {
+  if (auto status = Refused("SyncReadPositionXMap")) return *status;
+  if (!request || !request->buffer) return CM_BAD_ARGUMENT;
+  OpenDatabase* db = Find(request->handle);
+  if (!db) return CM_NOT_OPEN;
+  const auto records = File().Records(db->key);
+  std::size_t n = 0;
+  for (std::size_t i = request->firstPosition; i < records.size() && n < request->idsWanted &&
+                                               n < request->bufferBytes / 4u;
+       ++i, ++n) {
+    const std::uint32_t id = records[i].id;
+    std::uint8_t* out = request->buffer + 4 * n;
+    out[0] = static_cast<std::uint8_t>(id >> 24);
+    out[1] = static_cast<std::uint8_t>(id >> 16);
+    out[2] = static_cast<std::uint8_t>(id >> 8);
+    out[3] = static_cast<std::uint8_t>(id);
+  }
+  request->idsDelivered = static_cast<std::uint16_t>(n);
+  return CM_OK;
+}
+
+std::int32_t SyncResetRecordIndex(std::uint8_t handle) {
+  OpenDatabase* db = nullptr;
+  if (const std::int32_t status = Check("SyncResetRecordIndex", handle, &db)) return status;
+  db->cursor.reset();
+  return CM_OK;
+}
+
+std::int32_t SyncReadNextRecInCategory(CmRecordRequest* request) {
+  OpenDatabase* db = nullptr;
+  if (const std::int32_t status = Check("SyncReadNextRecInCategory", request, &db, true)) return status;
+  return ReadNext(db, CHandheldFile::eWhich::NotDeletedInCategory, request);
+}
+
+std::int32_t SyncReadAppPreference(CmPreferenceRequest* request) {
+  if (auto status = Refused("SyncReadAppPreference")) return *status;
+  if (!request || !request->buffer) return CM_BAD_ARGUMENT;
+  const auto block = File().Preference(request->creator, request->preferenceId);
+  if (!block) return StorageStatus();
+  request->blockSize = static_cast<std::uint32_t>(block->size());
+  std::size_t n = block->size();
+  if (request->bytesWanted != 0xFFFF && request->bytesWanted < n) n = request->bytesWanted;
+  if (n > request->bufferSize) return CM_TOO_BIG;
+  if (n) std::memcpy(request->buffer, block->data(), n);
+  return CM_OK;
+}
+
+std::int32_t SyncPurgeAllRecsInCategory(std::uint8_t handle, std::int16_t category) {
+  OpenDatabase* db = nullptr;
+  if (const std::int32_t status = Check("SyncPurgeAllRecsInCategory", handle, &db)) return status;
+  return Result(File().PurgeCategory(db->key, category));
+}
+
+std::int32_t CmBeginRun(std::uint32_t* runHandle) {
+  if (auto status = Injected("CmBeginRun")) return *status;
+  Manager& manager = TheManager();
+  if (!runHandle || manager.file) return CM_BAD_ARGUMENT;
+  if (manager.handheldPath.empty()) return CM_NOT_CONNECTED;
+  manager.file = CHandheldFile::Open(manager.handheldPath, false);
+  if (!manager.file) return CM_NOT_CONNECTED;
+  manager.runHandle = ++manager.runsStarted;
+  *runHandle = manager.runHandle;
+  return CM_OK;
+}
+
+std::int32_t CmEndRun(std::uint32_t runHandle) {
+  if (auto status = Refused("CmEndRun")) return *status;
+  Manager& manager = TheManager();
+  if (runHandle != manager.runHandle) return CM_NO_RUN;
+  manager.open.clear();
+  manager.file.reset();
+  manager.runHandle = 0;
+  return CM_OK;
+}
+
+std::int32_t CmOpenDatabase(const char* name, std::int32_t, std::uint8_t* handle, std::uint8_t) {
+  if (auto status = Refused("CmOpenDatabase")) return *status;
+  if (!name || !handle) return CM_BAD_ARGUMENT;
+  const auto db = File().FindDatabase(std::string(name, strnlen(name, 31)));
+  if (!db) return StorageStatus();
+  return OpenHandle(db->key, handle);
+}
+
+std::int32_t CmCreateDatabase(CmCreateRequest* request) {
+  if (auto status = Refused("CmCreateDatabase")) return *status;
+  if (!request) return CM_BAD_ARGUMENT;
+  // The name field holds at most 31 characters and its terminator.
+  const std::string name(request->name, strnlen(request->name, sizeof request->name - 1));
+  if (name.empty()) return CM_BAD_ARGUMENT;
+  if (File().FindDatabase(name)) return CM_ALREADY_EXISTS;
+  const auto db = File().CreateDatabase(name, request->creator, request->type, request->card);
+  if (!db) return CM_STORAGE_FAILED;
+  return OpenHandle(db->key, &request->handle);
+}
+
+std::int32_t CmCloseDatabase(std::uint8_t handle) {
+  OpenDatabase* db = nullptr;
+  if (const std::int32_t status = Check("CmCloseDatabase", handle, &db)) return status;
+  TheManager().open.erase(handle);
+  return CM_OK;
+}
+
+std::int32_t CmClearChanges(std::uint8_t handle) {
+  OpenDatabase* db = nullptr;
+  if (const std::int32_t status = Check("CmClearChanges", handle, &db)) return status;
+  return Result(File().ClearModified(db->key));
+}
+
+std::int32_t CmWriteRecord(CmRecordRequest* request) {
+  OpenDatabase* db = nullptr;
+  if (const std::int32_t status = Check("CmWriteRecord", request, &db, false)) return status;
+  if (request->recordSize > request->bufferSize || (request->recordSize > 0 && !request->buffer))
+    return CM_BAD_ARGUMENT;
+  const CmBytes data(request->buffer, request->buffer + request->recordSize);
+  std::uint32_t id = request->recordId;
+  if (!File().WriteRecord(db->key, id, request->category, request->attributes, data)) return CM_STORAGE_FAILED;
+  request->recordId = id;
+  return CM_OK;
+}
+
+std::int32_t CmDeleteRecord(CmRecordRequest* request) {
+  OpenDatabase* db = nullptr;
+  if (const std::int32_t status = Check("CmDeleteRecord", request, &db, false)) return status;
+  return File().RemoveRecord(db->key, request->recordId) ? CM_OK : StorageStatus();
+}
+
+std::int32_t CmFetchById(CmRecordRequest* request) {
+  OpenDatabase* db = nullptr;
+  if (const std::int32_t status = Check("CmFetchById", request, &db, true)) return status;
+  const auto record = File().RecordById(db->key, request->recordId);
+  if (!record) return StorageStatus();
+  return Deliver(*record, request);
+}
+
+std::int32_t CmFetchNextChanged(CmRecordRequest* request) {
+  OpenDatabase* db = nullptr;
+  if (const std::int32_t status = Check("CmFetchNextChanged", request, &db, true)) return status;
+  return ReadNext(db, CHandheldFile::eWhich::Modified, request);
+}
+
+std::int32_t CmPurgeDeleted(std::uint8_t handle) {
+  OpenDatabase* db = nullptr;
+  if (const std::int32_t status = Check("CmPurgeDeleted", handle, &db)) return status;
+  return Result(File().PurgeDeleted(db->key));
+}
+
+std::int32_t CmDeleteAll(std::uint8_t handle) {
+  OpenDatabase* db = nullptr;
+  if (const std::int32_t status = Check("CmDeleteAll", handle, &db)) return status;
+  return Result(File().RemoveAll(db->key));
+}
+
+void CmSetHandheldFile(const char* path) { TheManager().handheldPath = path ? path : ""; }
+
+void CmInjectFailure(const char* function, std::int32_t status, std::int32_t after) {
+  if (function) TheManager().failures[function] = Failure{status, after, 0};
+}
+
+void CmClearFailures() { TheManager().failures.clear(); }
+
+}  // extern "C"

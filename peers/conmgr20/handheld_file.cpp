@@ -1,0 +1,331 @@
+#include "handheld_file.h"
+
+#include <sys/stat.h>
+
+#include "conmgr20.h"
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS databases(key INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE,"
+    " creator INTEGER NOT NULL, type INTEGER NOT NULL, card INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS records(db INTEGER NOT NULL REFERENCES databases(key), id INTEGER NOT NULL,"
+    " position INTEGER NOT NULL, category INTEGER NOT NULL, attributes INTEGER NOT NULL, data BLOB NOT NULL,"
+    " PRIMARY KEY(db, id));"
+    "CREATE TABLE IF NOT EXISTS preferences(creator INTEGER NOT NULL, id INTEGER NOT NULL, data BLOB NOT NULL,"
+    " PRIMARY KEY(creator, id));";
+
+constexpr const char* kRecordColumns = "id, position, category, attributes, data";
+
+}  // namespace
+
+// One prepared statement, finalised when it goes.
+class CHandheldFile::CStatement {
+ public:
+  CStatement(sqlite3* db, const char* sql) { m_ok = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) == SQLITE_OK; }
+  ~CStatement() { sqlite3_finalize(m_stmt); }
+  CStatement(const CStatement&) = delete;
+  CStatement& operator=(const CStatement&) = delete;
+
+  CStatement& Bind(int index, std::int64_t value) {
+    if (m_ok) m_ok = sqlite3_bind_int64(m_stmt, index, value) == SQLITE_OK;
+    return *this;
+  }
+  CStatement& Bind(int index, const std::string& text) {
+    if (m_ok) m_ok = sqlite3_bind_text(m_stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    return *this;
+  }
+  CStatement& Bind(int index, const CmBytes& bytes) {
+    // A zero-length blob must still be a blob, not NULL.
+    static const std::uint8_t kNothing = 0;
+    if (m_ok)
+      m_ok = sqlite3_bind_blob(m_stmt, index, bytes.empty() ? &kNothing : bytes.data(), static_cast<int>(bytes.size()),
+                               SQLITE_TRANSIENT) == SQLITE_OK;
+    return *this;
+  }
+  // True while a row is there; failures end the rows and show in Ok().
+  bool Row() {
+    if (!m_ok) return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    m_ok = rc == SQLITE_DONE;
+    return false;
+  }
+  bool Run() {
+    Row();
+    return m_ok;
+  }
+  bool Ok() const { return m_ok; }
+
+  std::int64_t Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+  std::string Text(int column) const {
+    const auto* text = sqlite3_column_text(m_stmt, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)))
+                : std::string();
+  }
+  CmBytes Blob(int column) const {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_stmt, column));
+    return data ? CmBytes(data, data + sqlite3_column_bytes(m_stmt, column)) : CmBytes();
+  }
+  CmRecord Record() const {
+    CmRecord record;
+    record.id = static_cast<std::uint32_t>(Int(0));
+    record.position = Int(1);
+    record.category = static_cast<std::int16_t>(Int(2));
+    record.attributes = static_cast<std::uint8_t>(Int(3));
+    record.data = Blob(4);
+    return record;
+  }
+  CmDatabaseInfo Database() const {
+    return {Int(0), Text(1), static_cast<std::uint32_t>(Int(2)), static_cast<std::uint32_t>(Int(3)),
+            static_cast<std::uint8_t>(Int(4))};
+  }
+
+ private:
+  sqlite3_stmt* m_stmt = nullptr;
+  bool m_ok;
+};
+
+std::unique_ptr<CHandheldFile> CHandheldFile::Open(const std::string& path, bool create, std::string* error) {
+  struct stat st {};
+  if (!create && stat(path.c_str(), &st) != 0) {
+    if (error) *error = "no existe el archivo de handheld " + path;
+    return nullptr;
+  }
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (error) *error = db ? sqlite3_errmsg(db) : "sin memoria";
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<CHandheldFile> file(new CHandheldFile(db));
+  sqlite3_busy_timeout(db, 5000);
+  if (!file->Exec(kSchema)) {
+    if (error) *error = "no es un archivo de handheld: " + file->LastError();
+    return nullptr;
+  }
+  return file;
+}
+
+CHandheldFile::~CHandheldFile() { sqlite3_close(m_db); }
+
+bool CHandheldFile::Exec(const char* sql) {
+  if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  return Fail();
+}
+
+bool CHandheldFile::Fail() {
+  m_lastError = sqlite3_errmsg(m_db);
+  return false;
+}
+
+std::vector<CmDatabaseInfo> CHandheldFile::Databases() {
+  m_lastError.clear();
+  std::vector<CmDatabaseInfo> list;
+  CStatement q(m_db, "SELECT key, name, creator, type, card FROM databases ORDER BY name");
+  while (q.Row()) list.push_back(q.Database());
+  if (!q.Ok()) Fail();
+  return list;
+}
+
+std::optional<CmDatabaseInfo> CHandheldFile::FindDatabase(const std::string& name) {
+  m_lastError.clear();
+  CStatement q(m_db, "SELECT key, name, creator, type, card FROM databases WHERE name = ?");
+  q.Bind(1, name);
+  if (q.Row()) return q.Database();
+  if (!q.Ok()) Fail();
+  return std::nullopt;
+}
+
+std::optional<CmDatabaseInfo> CHandheldFile::CreateDatabase(const std::string& name, std::uint32_t creator,
+                                                            std::uint32_t type, std::uint8_t card) {
+  CStatement q(m_db, "INSERT INTO databases(name, creator, type, card) VALUES(?, ?, ?, ?)");
+  if (!q.Bind(1, name).Bind(2, creator).Bind(3, type).Bind(4, card).Run()) {
+    Fail();
+    return std::nullopt;
+  }
+  return CmDatabaseInfo{sqlite3_last_insert_rowid(m_db), name, creator, type, card};
+}
+
+std::vector<CmRecord> CHandheldFile::Records(std::int64_t db) {
+  m_lastError.clear();
+  std::vector<CmRecord> list;
+  CStatement q(m_db, (std::string("SELECT ") + kRecordColumns + " FROM records WHERE db = ? ORDER BY position").c_str());
+  q.Bind(1, db);
+  while (q.Row()) {
+    list.push_back(q.Record());
+    list.back().index = static_cast<std::uint16_t>(list.size() - 1);
+  }
+  if (!q.Ok()) Fail();
+  return list;
+}
+
+std::optional<CmRecord> CHandheldFile::RecordById(std::int64_t db, std::uint32_t id) {
+  m_lastError.clear();
+  CStatement q(m_db, (std::string("SELECT ") + kRecordColumns +
+                      ", (SELECT COUNT(*) FROM records AS r WHERE r.db = records.db AND r.position < records.position)"
+                      " FROM records WHERE db = ? AND id = ?")
+                         .c_str());
+  q.Bind(1, db).Bind(2, id);
+  if (!q.Row()) {
+    if (!q.Ok()) Fail();
+    return std::nullopt;
+  }
+  CmRecord record = q.Record();
+  record.index = static_cast<std::uint16_t>(q.Int(5));
+  return record;
+}
+
+std::optional<CmRecord> CHandheldFile::NextRecord(std::int64_t db, std::optional<std::int64_t> after, eWhich which,
+                                                  std::int16_t category) {
+  m_lastError.clear();
+  const char* condition = which == eWhich::Modified ? " AND (attributes & 64) != 0"
+                                                    : " AND (attributes & 128) = 0 AND category = ?3";
+  CStatement q(m_db, (std::string("SELECT id FROM records WHERE db = ?1 AND position > ?2") + condition +
+                      " ORDER BY position LIMIT 1")
+                         .c_str());
+  q.Bind(1, db).Bind(2, after.value_or(INT64_MIN));
+  if (which == eWhich::NotDeletedInCategory) q.Bind(3, category);
+  if (!q.Row()) {
+    if (!q.Ok()) Fail();
+    return std::nullopt;
+  }
+  return RecordById(db, static_cast<std::uint32_t>(q.Int(0)));
+}
+
+std::optional<std::uint32_t> CHandheldFile::NewRecordId() {
+  CStatement read(m_db, "SELECT value FROM meta WHERE key = 'next_record_id'");
+  std::int64_t next = read.Row() ? read.Int(0) : 1;
+  if (!read.Ok()) {
+    Fail();
+    return std::nullopt;
+  }
+  // Ids are never reused, and 0 means "new record".
+  if (next <= 0 || next > UINT32_MAX) next = 1;
+  CStatement write(m_db, "INSERT OR REPLACE INTO meta(key, value) VALUES('next_record_id', ?)");
+  if (!write.Bind(1, next + 1).Run()) {
+    Fail();
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(next);
+}
+
+std::optional<std::int64_t> CHandheldFile::NextPosition(std::int64_t db) {
+  CStatement q(m_db, "SELECT COALESCE(MAX(position), 0) + 1 FROM records WHERE db = ?");
+  q.Bind(1, db);
+  if (q.Row()) return q.Int(0);
+  Fail();
+  return std::nullopt;
+}
+
+bool CHandheldFile::WriteRecord(std::int64_t db, std::uint32_t& id, std::int16_t category, std::uint8_t attributes,
+                                const CmBytes& data) {
+  if (id != 0 && RecordById(db, id)) {
+    CStatement q(m_db, "UPDATE records SET category = ?, attributes = ?, data = ? WHERE db = ? AND id = ?");
+    return q.Bind(1, category).Bind(2, attributes).Bind(3, data).Bind(4, db).Bind(5, id).Run() || Fail();
+  }
+  std::uint32_t newId = id;
+  if (newId == 0) {
+    const auto made = NewRecordId();
+    if (!made) return false;
+    newId = *made;
+  }
+  const auto position = NextPosition(db);
+  if (!position) return false;
+  CStatement q(m_db, "INSERT INTO records(db, id, position, category, attributes, data) VALUES(?, ?, ?, ?, ?, ?)");
+  if (!q.Bind(1, db).Bind(2, newId).Bind(3, *position).Bind(4, category).Bind(5, attributes).Bind(6, data).Run())
+    return Fail();
+  id = newId;
+  return true;
+}
+
+bool CHandheldFile::RemoveRecord(std::int64_t db, std::uint32_t id) {
+  m_lastError.clear();
+  CStatement q(m_db, "DELETE FROM records WHERE db = ? AND id = ?");
+  if (!q.Bind(1, db).Bind(2, id).Run()) return Fail();
+  return sqlite3_changes(m_db) > 0;
+}
+
+bool CHandheldFile::PurgeDeleted(std::int64_t db) {
+  CStatement q(m_db, "DELETE FROM records WHERE db = ? AND (attributes & 128) != 0");
+  return q.Bind(1, db).Run() || Fail();
+}
+
+bool CHandheldFile::PurgeCategory(std::int64_t db, std::int16_t category) {
+  CStatement q(m_db, "DELETE FROM records WHERE db = ? AND category = ?");
+  return q.Bind(1, db).Bind(2, category).Run() || Fail();
+}
+
+bool CHandheldFile::RemoveAll(std::int64_t db) {
+  CStatement q(m_db, "DELETE FROM records WHERE db = ?");
+  return q.Bind(1, db).Run() || Fail();
+}
+
+bool CHandheldFile::ClearModified(std::int64_t db) {
+  CStatement q(m_db, "UPDATE records SET attributes = attributes & ~64 WHERE db = ?");
+  return q.Bind(1, db).Run() || Fail();
+}
+
+std::optional<std::uint32_t> CHandheldFile::UserAdd(std::int64_t db, std::int16_t category, const CmBytes& data) {
+  std::uint32_t id = 0;
+  if (!WriteRecord(db, id, category, CM_ATTR_MODIFIED, data)) return std::nullopt;
+  return id;
+}
+
+bool CHandheldFile::Mark(std::int64_t db, std::uint32_t id, std::uint8_t set) {
+  m_lastError.clear();
+  CStatement q(m_db, "UPDATE records SET attributes = attributes | ? WHERE db = ? AND id = ?");
+  if (!q.Bind(1, set).Bind(2, db).Bind(3, id).Run()) return Fail();
+  return sqlite3_changes(m_db) > 0;
+}
+
+bool CHandheldFile::UserChange(std::int64_t db, std::uint32_t id, const CmBytes& data) {
+  m_lastError.clear();
+  CStatement q(m_db, "UPDATE records SET data = ?, attributes = attributes | 64 WHERE db = ? AND id = ?");
+  if (!q.Bind(1, data).Bind(2, db).Bind(3, id).Run()) return Fail();
+  return sqlite3_changes(m_db) > 0;
+}
+
+bool CHandheldFile::UserMove(std::int64_t db, std::uint32_t id, std::int16_t category) {
+  m_lastError.clear();
+  CStatement q(m_db, "UPDATE records SET category = ?, attributes = attributes | 64 WHERE db = ? AND id = ?");
+  if (!q.Bind(1, category).Bind(2, db).Bind(3, id).Run()) return Fail();
+  return sqlite3_changes(m_db) > 0;
+}
+
+bool CHandheldFile::UserDelete(std::int64_t db, std::uint32_t id) {
+  return Mark(db, id, CM_ATTR_DELETED | CM_ATTR_MODIFIED);
+}
+
+std::vector<CmPreference> CHandheldFile::Preferences() {
+  m_lastError.clear();
+  std::vector<CmPreference> list;
+  CStatement q(m_db, "SELECT creator, id, data FROM preferences ORDER BY creator, id");
+  while (q.Row())
+    list.push_back({static_cast<std::uint32_t>(q.Int(0)), static_cast<std::uint16_t>(q.Int(1)), q.Blob(2)});
+  if (!q.Ok()) Fail();
+  return list;
+}
+
+std::optional<CmBytes> CHandheldFile::Preference(std::uint32_t creator, std::uint16_t id) {
+  m_lastError.clear();
+  CStatement q(m_db, "SELECT data FROM preferences WHERE creator = ? AND id = ?");
+  q.Bind(1, creator).Bind(2, id);
+  if (q.Row()) return q.Blob(0);
+  if (!q.Ok()) Fail();
+  return std::nullopt;
+}
+
+bool CHandheldFile::SetPreference(std::uint32_t creator, std::uint16_t id, const CmBytes& data) {
+  CStatement q(m_db, "INSERT OR REPLACE INTO preferences(creator, id, data) VALUES(?, ?, ?)");
+  return q.Bind(1, creator).Bind(2, id).Bind(3, data).Run() || Fail();
+}
+
+bool CHandheldFile::RemovePreference(std::uint32_t creator, std::uint16_t id) {
+  m_lastError.clear();
+  CStatement q(m_db, "DELETE FROM preferences WHERE creator = ? AND id = ?");
+  if (!q.Bind(1, creator).Bind(2, id).Run()) return Fail();
+  return sqlite3_changes(m_db) > 0;
+}

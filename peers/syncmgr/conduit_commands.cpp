@@ -1,0 +1,199 @@
+// run and configure: syncmgr as the host of a conduit library.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "conmgr20.h"
+#include "kvlog20.h"
+#include "os/cp1252.h"
+#include "os/modules.h"
+#include "sync_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Say(const std::string& text) { std::printf("%s\n", text.c_str()); }
+
+std::vector<std::string> g_progress;
+
+void OnProgress(const char* text) {
+  g_progress.emplace_back(text ? text : "");
+  Say("Progreso: " + cp1252::ToUtf8(text ? text : ""));
+}
+
+// The conduit library and its four exports.
+class CConduit {
+ public:
+  ~CConduit() {
+    if (m_module && !m_keepLoaded) FreeLibrary(m_module);
+  }
+  bool Load(const std::string& path, std::string& error) {
+    // Loaded by its full path: the module search never looks in the current directory.
+    m_module = LoadLibraryA(fs::absolute(path).string().c_str());
+    if (!m_module) {
+      error = "no se ha podido cargar el conducto " + path;
+      return false;
+    }
+    version = os_modules::EntryAs<GetConduitVersionFn>(GetProcAddress(m_module, "GetConduitVersion"));
+    name = os_modules::EntryAs<GetConduitNameFn>(GetProcAddress(m_module, "GetConduitName"));
+    open = os_modules::EntryAs<OpenConduitFn>(GetProcAddress(m_module, "OpenConduit"));
+    configure = os_modules::EntryAs<ConfigureConduitFn>(GetProcAddress(m_module, "ConfigureConduit"));
+    if (!version || !name || !open || !configure) {
+      error = "el conducto " + path + " no exporta las cuatro funciones";
+      return false;
+    }
+    return true;
+  }
+  void KeepLoaded() { m_keepLoaded = true; }
+
+  GetConduitVersionFn version = nullptr;
+  GetConduitNameFn name = nullptr;
+  OpenConduitFn open = nullptr;
+  ConfigureConduitFn configure = nullptr;
+
+ private:
+  HMODULE m_module = nullptr;
+  bool m_keepLoaded = false;
+};
+
+void Identify(CConduit& conduit, bool askVersion) {
+  if (askVersion) {
+    char version[16];
+    std::snprintf(version, sizeof version, "0x%X", static_cast<unsigned>(conduit.version()));
+    Say(std::string("Versión del conducto: ") + version);
+  }
+  char name[64] = "";
+  if (conduit.name(name, sizeof name) == 0) Say("Conducto: " + cp1252::ToUtf8(name));
+}
+
+template <std::size_t N>
+bool CopyField(char (&field)[N], const std::string& text, const char* what, std::string& error) {
+  if (text.size() >= N) {
+    error = std::string(what) + " es demasiado largo";
+    return false;
+  }
+  std::memcpy(field, text.c_str(), text.size() + 1);
+  return true;
+}
+
+std::string WithSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// "FUNCTION=STATUS[@AFTER]": the named conmgr20 call fails from its
+// (AFTER + 1)-th call on.
+bool InjectFailure(const std::string& spec, std::string& error) {
+  const auto eq = spec.find('=');
+  const auto at = spec.find('@', eq == std::string::npos ? 0 : eq);
+  const auto status = eq == std::string::npos ? std::nullopt : ParseNumber(spec.substr(eq + 1, at - eq - 1));
+  const auto after = at == std::string::npos ? std::optional<std::int64_t>(0) : ParseNumber(spec.substr(at + 1));
+  if (!status || !after) {
+    error = "fallo mal escrito: " + spec;
+    return false;
+  }
+  CmInjectFailure(spec.substr(0, eq).c_str(), static_cast<std::int32_t>(*status), static_cast<std::int32_t>(*after));
+  return true;
+}
+
+std::uintmax_t SizeOf(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+// The log entries written since the given size of the log file.
+void ShowLog(const std::string& path, std::uintmax_t from) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  in.seekg(static_cast<std::streamoff>(from));
+  std::string line;
+  Say("Registro de la sincronización:");
+  bool any = false;
+  while (std::getline(in, line)) {
+    any = true;
+    const auto tab = line.find('\t');
+    const std::string kind = line.substr(0, tab);
+    const std::string text = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+    Say("  [" + kind + "] " + cp1252::ToUtf8(text));
+  }
+  if (!any) Say("  (sin entradas)");
+}
+
+}  // namespace
+
+int RunConduitCommand(const COptions& options) {
+  const std::string user = options.Value("user");
+  if (!options.Has("conduit") || user.empty()) return Fail("run necesita --conduit y --user");
+  const std::string handheld = options.Value("handheld", WithSeparator(user) + "handheld.db");
+  const std::string log = options.Value("log", WithSeparator(user) + "sync.log");
+  const std::string databaseName = options.Value("db", "MailDB");
+
+  CSyncProperties properties{};
+  std::string error;
+  const auto creator = ParseNumberOrCode(options.Value("creator", "mail"));
+  const auto type = ParseNumberOrCode(options.Value("type", "DATA"));
+  const auto card = ParseNumber(options.Value("card", "0"));
+  const auto selector = ParseNumber(options.Value("pref-selector", "0"));
+  const auto syncType = ParseNumber(options.Value("sync-type", "0"));
+  if (!creator || !type || !card || !selector || !syncType) return Fail("número o código mal escrito");
+  properties.syncType = static_cast<std::int32_t>(*syncType);
+  properties.databaseName = databaseName.c_str();
+  properties.creator = *creator;
+  properties.databaseType = *type;
+  properties.card = static_cast<std::uint8_t>(*card);
+  properties.preferenceSelector = static_cast<std::int32_t>(*selector);
+  if (!CopyField(properties.conduitDirectory, options.Value("conduit-dir", WithSeparator(user) + "mail/"),
+                 "--conduit-dir", error) ||
+      !CopyField(properties.storeFileName, options.Value("store", ""), "--store", error))
+    return Fail(error);
+  for (const std::string& spec : options.Values("fail"))
+    if (!InjectFailure(spec, error)) return Fail(error);
+
+  CConduit conduit;
+  if (!conduit.Load(options.Value("conduit"), error)) return Fail(error);
+  Identify(conduit, !options.Has("skip-version"));
+
+  CmSetHandheldFile(handheld.c_str());
+  KvSetLogFile(log.c_str());
+  const std::uintmax_t logStart = SizeOf(log);
+  const std::int32_t result = conduit.open(OnProgress, &properties);
+  Say("OpenConduit: " + std::to_string(result));
+  ShowLog(log, logStart);
+  for (const std::string& text : g_progress) {
+    if (text != "NoUnload") continue;
+    Say("El conducto sigue cargado (NoUnload).");
+    conduit.KeepLoaded();
+  }
+  return 0;
+}
+
+int ConfigureConduitCommand(const COptions& options) {
+  const std::string user = options.Value("user");
+  if (!options.Has("conduit") || user.empty()) return Fail("configure necesita --conduit y --user");
+  if (options.Has("help-file")) SetHostHelpFilePath(options.Value("help-file"));
+  if (options.Has("app-profile")) SetHostProfilePath(options.Value("app-profile"));
+
+  CConduitConfig config{};
+  std::string error;
+  if (!CopyField(config.userDirectory, user, "--user", error)) return Fail(error);
+  config.syncType = SYNC_TYPE_FAST;
+  config.preferenceKind = 1;
+
+  CConduit conduit;
+  if (!conduit.Load(options.Value("conduit"), error)) return Fail(error);
+  Identify(conduit, true);
+  Say("Archivo de ayuda: " + HostHelpFilePath());
+  const std::int32_t result = conduit.configure(&config);
+  Say("ConfigureConduit: " + std::to_string(result));
+  Say("Archivo de ayuda después: " + HostHelpFilePath());
+  Say("Tipo de sincronización: " + std::to_string(config.syncType) +
+      ", preferencias: " + std::to_string(config.preferenceKind));
+  return 0;
+}

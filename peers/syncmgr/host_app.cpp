@@ -1,0 +1,68 @@
+// The sync manager's application object, as far as conduits reach it: its
+// help file and its application profile, exported by name from the program.
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "commands.h"
+#include "os/cp1252.h"
+#include "os/profile.h"
+#include "os/win_types.h"
+#include "sync_host.h"
+
+namespace {
+
+struct AppState {
+  std::string helpFilePath;
+  std::string profilePath;
+  bool initialised = false;
+};
+
+AppState& App() {
+  static AppState app;
+  if (!app.initialised) {
+    const std::string folder = std::filesystem::path(ProgramPath()).parent_path().string();
+    app.helpFilePath = folder + "/kelvane.hlp";
+    app.profilePath = folder + "/kelvane.ini";
+    app.initialised = true;
+  }
+  return app;
+}
+
+}  // namespace
+
+std::string ProgramPath() {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+void SetHostHelpFilePath(const std::string& path) { App().helpFilePath = path; }
+std::string HostHelpFilePath() { return App().helpFilePath; }
+void SetHostProfilePath(const std::string& path) { App().profilePath = path; }
+
+extern "C" {
+
+KD_EXPORT const char* HostAppGetHelpFilePath() { return App().helpFilePath.c_str(); }
+
+KD_EXPORT void HostAppSetHelpFilePath(const char* path) { App().helpFilePath = path ? path : ""; }
+
+// The application profile; the program's own path answers for KelvanePath in
+// [Core] when the profile does not name it, as an installed sync manager's does.
+KD_EXPORT std::uint32_t HostAppGetProfileString(const char* section, const char* key, const char* fallback,
+                                                char* buffer, std::uint32_t size) {
+  if (!buffer || size == 0) return 0;
+  const DWORD n = GetPrivateProfileStringA(section, key, "", buffer, size, App().profilePath.c_str());
+  if (n > 0 || !section || !key) return n;
+  const std::string value =
+      lstrcmpiA(section, "Core") == 0 && lstrcmpiA(key, "KelvanePath") == 0 ? ProgramPath() : (fallback ? fallback : "");
+  const std::size_t count = std::min<std::size_t>(value.size(), size - 1);
+  value.copy(buffer, count);
+  buffer[count] = '\0';
+  return static_cast<std::uint32_t>(count);
+}
+
+}  // extern "C"

@@ -1,0 +1,201 @@
+// The built conduit library run by syncmgr, as a person would run it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../../platform/classlib/tests/test_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and error together
+};
+
+std::string Quote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+Outcome Shell(const std::string& command) {
+  Outcome outcome;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return outcome;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
+  const int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+std::string BuildDir() {
+  const char* build = std::getenv("KD_BUILD_DIR");
+  return build ? build : "";
+}
+
+std::string Conduit() { return BuildDir() + "/lib/libMevo20.so"; }
+
+// A user folder "U" (its conduit folder is "U/mail/"), and syncmgr.
+class SyncManager : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(BuildDir().empty()) << "KD_BUILD_DIR names the build folder (set by CTest)";
+    fs::create_directories(m_dir.Root() / "U" / "mail");
+  }
+
+  Outcome Syncmgr(const std::vector<std::string>& args) const {
+    std::string command = Quote(BuildDir() + "/bin/syncmgr");
+    for (const std::string& arg : args) command += " " + Quote(arg);
+    return Shell(command);
+  }
+  Outcome Run(std::vector<std::string> extra = {}) const {
+    std::vector<std::string> args = {"run", "--conduit", Conduit(), "--user", User()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Syncmgr(args);
+  }
+  std::string User() const { return m_dir.Path("U"); }
+  std::string Handheld() const { return m_dir.Path("U/handheld.db"); }
+  std::string Read(const std::string& name) const { return m_dir.Read(name); }
+  void Write(const std::string& name, const std::string& text) const { m_dir.Write(name, text); }
+  bool Exists(const std::string& name) const { return fs::exists(m_dir.Root() / name); }
+
+  TestDir m_dir;
+};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(ConduitLibrary, ExportsExactlyTheFourEntryPoints) {
+  const Outcome nm = Shell("nm -D --defined-only " + Quote(Conduit()));
+  ASSERT_EQ(nm.status, 0) << nm.output;
+  std::set<std::string> names;
+  std::istringstream lines(nm.output);
+  std::string address, type, name;
+  while (lines >> address >> type >> name) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::string>{"ConfigureConduit", "GetConduitName", "GetConduitVersion", "OpenConduit"}));
+}
+
+TEST_F(SyncManager, OpenConduitBeforeTheVersionWasAskedDoesNothing) {
+  const Outcome run = Run({"--skip-version"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(Contains(run.output, "OpenConduit: -1\n")) << run.output;
+  EXPECT_FALSE(Contains(run.output, "0x101"));
+  EXPECT_FALSE(Exists("U/sync.ini")) << "not even the settings were looked at";
+  EXPECT_EQ(Read("U/sync.log"), "");
+}
+
+TEST_F(SyncManager, MissingSettingsAreLoggedAndCreatedInactive) {
+  const Outcome run = Run();
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(Contains(run.output, "Versión del conducto: 0x101\nConducto: Correo\n")) << run.output;
+  EXPECT_TRUE(Contains(run.output, "OpenConduit: 0\n")) << run.output;
+  EXPECT_TRUE(Contains(run.output, "  [-1] \tEl conducto de Mail no está configurado correctamente.")) << run.output;
+
+  EXPECT_EQ(Read("U/sync.log"),
+            "-1\t--Correo\n"
+            "-1\t\tEl conducto de Mail no est\xE1 configurado correctamente.  Utilice la opci\xF3n Personalizar del "
+            "Administrador de Kelvane para configurar el conducto de Mail.\n");
+  EXPECT_EQ(Read("U/sync.ini"), "[Mail]\r\nActivate=0\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat(m_dir.Path("U/sync.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  const Outcome again = Run();
+  EXPECT_TRUE(Contains(again.output, "OpenConduit: 0\n")) << again.output;
+  EXPECT_TRUE(Contains(again.output, "(sin entradas)")) << "an inactive conduit logs nothing more";
+}
+
+TEST_F(SyncManager, InterfaceChoosesTheMailSystemAndMapiStaysLoaded) {
+  struct Case {
+    const char* settings;
+    const char* result;
+    bool staysLoaded;
+  } cases[] = {
+      {"Activate=0\nInterface=mapi\n", "OpenConduit: 0\n", false},
+      {"Activate=1\nInterface=exchange\n", "OpenConduit: -1\n", false},
+      {"Activate=1\nInterface=\n", "OpenConduit: -1\n", false},
+      {"Activate=1\nInterface=MAPI32\n", "OpenConduit: -1\n", false},  // no adapter is built yet
+      {"Activate=1\nInterface=vim\n", "OpenConduit: -1\n", false},
+      {"Activate=1\nInterface=mapi\n", "OpenConduit: -1\n", true},
+      {"Activate=1\nInterface=Mapi\n", "OpenConduit: -1\n", true},
+  };
+  for (const Case& c : cases) {
+    Write("U/sync.ini", std::string("[Mail]\n") + c.settings);
+    const Outcome run = Run();
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(Contains(run.output, c.result)) << c.settings << run.output;
+    EXPECT_EQ(Contains(run.output, "Progreso: NoUnload\n"), c.staysLoaded) << c.settings << run.output;
+    EXPECT_EQ(Contains(run.output, "El conducto sigue cargado (NoUnload)."), c.staysLoaded) << c.settings;
+  }
+}
+
+TEST_F(SyncManager, ConfigureGivesTheHostItsHelpFileBack) {
+  for (const std::string& help : {std::string("/opt/kelvane/help/kelvane.hlp"), std::string("")}) {
+    const Outcome configure =
+        Syncmgr({"configure", "--conduit", Conduit(), "--user", User(), "--help-file", help});
+    EXPECT_EQ(configure.status, 0) << configure.output;
+    EXPECT_TRUE(Contains(configure.output, "ConfigureConduit: 0\n")) << configure.output;
+    EXPECT_TRUE(Contains(configure.output, "Archivo de ayuda después: " + help + "\n")) << configure.output;
+  }
+}
+
+TEST_F(SyncManager, ScriptsTheHandheldSide) {
+  ASSERT_EQ(Syncmgr({"new-handheld", Handheld()}).status, 0);
+  EXPECT_EQ(Syncmgr({"new-handheld", Handheld()}).status, 1) << "an existing file is kept";
+  ASSERT_EQ(Syncmgr({"create-db", Handheld(), "MailDB", "--creator", "mail", "--type", "DATA"}).status, 0);
+  EXPECT_EQ(Syncmgr({"databases", Handheld()}).output, "nombre\tcreador\ttipo\ttarjeta\tregistros\nMailDB\tmail\tDATA\t0\t0\n");
+
+  const Outcome first = Syncmgr({"add", Handheld(), "MailDB", "1", "--hex", "48 6f 6c 61 00"});
+  Write("record.bin", std::string("\x00\x01\x02", 3));
+  const Outcome second = Syncmgr({"add", Handheld(), "MailDB", "0", "--file", m_dir.Path("record.bin")});
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_EQ(second.status, 0) << second.output;
+  const std::string a = first.output.substr(0, first.output.size() - 1);
+  const std::string b = second.output.substr(0, second.output.size() - 1);
+  EXPECT_NE(a, b);
+
+  EXPECT_EQ(Syncmgr({"move", Handheld(), "MailDB", b, "3"}).status, 0);
+  EXPECT_EQ(Syncmgr({"change", Handheld(), "MailDB", a, "--hex", "ff"}).status, 0);
+  EXPECT_EQ(Syncmgr({"delete", Handheld(), "MailDB", a}).status, 0);
+  EXPECT_EQ(Syncmgr({"get", Handheld(), "MailDB", b}).output, "000102\n");
+  EXPECT_EQ(Syncmgr({"list", Handheld(), "MailDB"}).output,
+            "id\tcategoría\tmarcas\tbytes\tdatos\n" + a + "\t1\tMD\t1\tff\n" + b + "\t3\tM\t3\t000102\n");
+
+  EXPECT_EQ(Syncmgr({"set-pref", Handheld(), "mail", "1", "--hex", "0001000000ff"}).status, 0);
+  EXPECT_EQ(Syncmgr({"get-pref", Handheld(), "0x6D61696C", "1"}).output, "0001000000ff\n");
+  EXPECT_EQ(Syncmgr({"prefs", Handheld()}).output, "creador\tid\tbytes\tdatos\nmail\t1\t6\t0001000000ff\n");
+  EXPECT_EQ(Syncmgr({"delete-pref", Handheld(), "mail", "1"}).status, 0);
+  EXPECT_EQ(Syncmgr({"get-pref", Handheld(), "mail", "1"}).status, 1);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } errors[] = {
+      {{"list", Handheld(), "NoDB"}, "no tiene la base de datos NoDB"},
+      {{"add", Handheld(), "MailDB", "1", "--hex", "abc"}, "pares de cifras"},
+      {{"add", Handheld(), "MailDB", "1"}, "--hex o --file"},
+      {{"delete", Handheld(), "MailDB", "999999"}, "no existe el registro 999999"},
+      {{"list", m_dir.Path("absent.db"), "MailDB"}, "no existe el archivo"},
+      {{"run", "--conduit", Conduit(), "--user", User(), "--fail", "CmWriteRecord"}, "fallo mal escrito"},
+      {{"run", "--conduit", m_dir.Path("absent.so"), "--user", User()}, "no se ha podido cargar el conducto"},
+  };
+  for (const Case& c : errors) {
+    const Outcome outcome = Syncmgr(c.args);
+    EXPECT_EQ(outcome.status, 1) << c.message;
+    EXPECT_TRUE(Contains(outcome.output, c.message)) << outcome.output;
+  }
+}
+
+}  // namespace
