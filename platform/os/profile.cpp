@@ -132,11 +132,14 @@ class ProfileFile {
   std::string_view Value(std::size_t line) const { return ValueOf(lines_[line]); }
 
   void SetKey(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string text = std::string(key) + "=" + std::string(value);
+    std::string text(key);
+    text.append("=").append(value);
     std::size_t header = FindSection(section);
     if (header == npos) {
       if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = NewLine();
-      lines_.push_back({"[" + std::string(section) + "]", NewLine()});
+      std::string header_line("[");
+      header_line.append(section).append("]");
+      lines_.push_back({header_line, NewLine()});
       lines_.push_back({text, NewLine()});
       return;
     }

@@ -199,3 +199,32 @@ TEST_F(SyncManager, ScriptsTheHandheldSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// A "mail.dat" of one message, assembled by hand: record id 7, mail id "m1",
+// category 0, subject "Año", then the file is cut inside the sender's name.
+std::string OneMessageStoreCutShort() {
+  auto le32 = [](unsigned v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  std::string bytes = le32(1) + le32(7) + "\x02m1" + le32(0) + le32(1) + le32(0) + le32(1) + le32(0);
+  bytes += std::string("\x03" "A\xF1o", 4);
+  bytes += "\x05" "Ma";  // sender name claims 5 bytes, the file holds 2
+  return bytes;
+}
+
+TEST_F(SyncManager, DumpsAMessageStoreAndSaysWhereADamagedOneStops) {
+  Write("mail.dat", std::string("\0\0\0\0", 4));
+  const Outcome empty = Syncmgr({"dump-store", m_dir.Path("mail.dat")});
+  EXPECT_EQ(empty.status, 0) << empty.output;
+
+  Write("cut.dat", OneMessageStoreCutShort());
+  const Outcome cut = Syncmgr({"dump-store", m_dir.Path("cut.dat")});
+  EXPECT_EQ(cut.status, 1) << cut.output;
+  EXPECT_TRUE(Contains(cut.output, "Año")) << cut.output;  // shown in UTF-8
+  EXPECT_TRUE(Contains(cut.output, "m1")) << cut.output;
+  EXPECT_TRUE(Contains(cut.output, "stopped at byte")) << cut.output;
+
+  EXPECT_EQ(Syncmgr({"dump-store"}).status, 1);
+}
+
+}  // namespace
