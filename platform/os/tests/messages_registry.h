@@ -1,0 +1,34 @@
+// A private window registry for one test: windows created and looked up while
+// it lives are listed in a scratch folder, apart from the user's own session
+// and from tests running beside this one.
+#pragma once
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "classlib/tests/test_dir.h"
+
+class ScopedWindowRegistry {
+ public:
+  ScopedWindowRegistry() : m_path(m_dir.Path("windows")) {
+    if (const char* previous = std::getenv(kVariable)) m_previous = previous;
+    setenv(kVariable, m_path.c_str(), 1);
+  }
+  ~ScopedWindowRegistry() {
+    if (m_previous) setenv(kVariable, m_previous->c_str(), 1);
+    else unsetenv(kVariable);
+  }
+  ScopedWindowRegistry(const ScopedWindowRegistry&) = delete;
+  ScopedWindowRegistry& operator=(const ScopedWindowRegistry&) = delete;
+
+  // The registry folder (made by the first window created).
+  const std::string& Path() const { return m_path; }
+  const TestDir& Scratch() const { return m_dir; }
+
+  static constexpr const char* kVariable = "KD_WINDOW_REGISTRY";
+
+ private:
+  TestDir m_dir;
+  std::string m_path;
+  std::optional<std::string> m_previous;
+};
