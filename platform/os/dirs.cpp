@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "os/cp1252.h"
 #include "os/files.h"
@@ -144,4 +146,43 @@ BOOL FindClose(HANDLE hFindFile) {
   }
   delete static_cast<FindHandle*>(hFindFile);
   return TRUE;
+}
+
+DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart) {
+  if (!lpFileName || !*lpFileName) {
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+  }
+  std::string path = os_paths::ToHost(lpFileName);
+  if (path[0] != '/') {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) {
+      SetLastError(os_files::ErrorFromErrno(errno));
+      return 0;
+    }
+    path = std::string(cwd) + "/" + path;
+  }
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    start = end + 1;
+  }
+  std::string full;
+  for (const std::string& name : names) full += "/" + name;
+  const bool trailing = path.back() == '/' && !names.empty();
+  if (full.empty() || trailing) full += '/';
+
+  if (!lpBuffer || full.size() >= nBufferLength) return static_cast<DWORD>(full.size() + 1);
+  std::memcpy(lpBuffer, full.c_str(), full.size() + 1);
+  if (lpFilePart) *lpFilePart = full.back() == '/' ? nullptr : lpBuffer + full.find_last_of('/') + 1;
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(full.size());
 }

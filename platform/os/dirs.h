@@ -1,4 +1,5 @@
-// Directory enumeration: FindFirstFileA, FindNextFileA, FindClose.
+// Directory enumeration (FindFirstFileA, FindNextFileA, FindClose) and full
+// folder paths (GetFullPathNameA).
 //
 // The pattern is a folder path (either separator) followed by a name pattern:
 // '*' stands for any run of characters, '?' for one, letters match whatever
@@ -36,3 +37,11 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData);
 // FALSE with ERROR_NO_MORE_FILES after the last entry.
 BOOL FindNextFileA(HANDLE hFindFile, WIN32_FIND_DATAA* lpFindFileData);
 BOOL FindClose(HANDLE hFindFile);
+
+// The absolute form of a path, with "." and ".." taken out by the letters
+// alone (links are not followed), in the host's spelling; a trailing
+// separator is kept. Returns the length written, or the size needed
+// (terminator included) when the buffer is too small; 0 on failure.
+// lpFilePart, when given, receives the last name in the buffer (null when the
+// path ends with a separator).
+DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);

@@ -121,3 +121,40 @@ TEST_F(Enumeration, FailuresSayWhatWentWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FullPathName, DotsAreTakenOutByTheLettersAlone) {
+  const std::string cwd = fs::current_path().string();
+  const std::string cwdName = fs::path(cwd).filename().string();
+  struct Case {
+    std::string path;
+    std::string full;
+    const char* filePart;  // null: none
+  } cases[] = {
+      {"/a/b/../c", "/a/c", "c"},
+      {"\\a\\.\\b\\", "/a/b/", nullptr},
+      {"/a/b/../../..", "/", nullptr},
+      {"/", "/", nullptr},
+      {"\\\\", "/", nullptr},
+      {"x/y", cwd + "/x/y", "y"},
+      {".", cwd, cwdName.c_str()},
+  };
+  for (const Case& c : cases) {
+    char buffer[4096];
+    LPSTR filePart = buffer;
+    EXPECT_EQ(GetFullPathNameA(c.path.c_str(), sizeof buffer, buffer, &filePart), c.full.size()) << c.path;
+    EXPECT_EQ(std::string(buffer), c.full) << c.path;
+    if (c.filePart) EXPECT_STREQ(filePart, c.filePart) << c.path;
+    else EXPECT_EQ(filePart, nullptr) << c.path;
+  }
+}
+
+TEST(FullPathName, ASmallBufferGetsTheSizeNeeded) {
+  char buffer[4] = "abc";
+  EXPECT_EQ(GetFullPathNameA("/abcd", sizeof buffer, buffer, nullptr), 6u);
+  EXPECT_STREQ(buffer, "abc");
+  EXPECT_EQ(GetFullPathNameA("", sizeof buffer, buffer, nullptr), 0u);
+}
+
+}  // namespace
