@@ -9,15 +9,12 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
-#include <vector>
+#include <string>
 
 #include "os/messages.h"
 #include "os/tests/messages_registry.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Seen {
   UINT message;
@@ -109,13 +106,6 @@ class WindowOwner {
   bool m_reaped = false;
 };
 
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
-  return names;
-}
-
 TEST(WindowsAcrossProcesses, AnotherProgramsWindowIsFoundAndGetsWhatIsPosted) {
   ScopedWindowRegistry registry;
   WindowOwner owner("Corvan Test", false);
@@ -141,7 +131,7 @@ TEST(WindowsAcrossProcesses, AnotherProgramsWindowIsFoundAndGetsWhatIsPosted) {
   EXPECT_EQ(FindWindowA("Corvan Test", nullptr), nullptr);
   EXPECT_FALSE(IsWindow(hWnd));
   EXPECT_FALSE(PostMessageA(hWnd, WM_CLOSE, 0, 0));
-  EXPECT_TRUE(Listing(registry.Path()).empty()) << "the owner took its window and endpoint away";
+  EXPECT_TRUE(registry.Entries().empty()) << "the owner took its window and endpoint away";
 }
 
 TEST(WindowsAcrossProcesses, TheWindowOfAProgramThatDiedIsForgotten) {
@@ -149,10 +139,10 @@ TEST(WindowsAcrossProcesses, TheWindowOfAProgramThatDiedIsForgotten) {
   WindowOwner owner("Crashed", true);
   ASSERT_TRUE(owner.Ready());
   ASSERT_EQ(owner.Ended(), 0);
-  ASSERT_EQ(Listing(registry.Path()).size(), 2u) << "what the dead program left behind";
+  ASSERT_EQ(registry.Entries().size(), 2u) << "what the dead program left behind";
 
   EXPECT_EQ(FindWindowA("Crashed", nullptr), nullptr);
-  EXPECT_TRUE(Listing(registry.Path()).empty());
+  EXPECT_TRUE(registry.Entries().empty());
 }
 
 TEST(WindowsAcrossProcesses, DatagramsThatAreNotMessagesAreDropped) {
@@ -162,7 +152,7 @@ TEST(WindowsAcrossProcesses, DatagramsThatAreNotMessagesAreDropped) {
   RegisterClassA(&wc);
   HWND hWnd = CreateWindowExA(0, "Listener", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   std::string endpoint;
-  for (const std::string& name : Listing(registry.Path()))
+  for (const std::string& name : registry.Entries())
     if (name[0] == 'e') endpoint = registry.Path() + "/" + name;
   ASSERT_FALSE(endpoint.empty());
 

@@ -3,8 +3,10 @@
 // and from tests running beside this one.
 #pragma once
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "classlib/tests/test_dir.h"
 
@@ -24,6 +26,15 @@ class ScopedWindowRegistry {
   // The registry folder (made by the first window created).
   const std::string& Path() const { return m_path; }
   const TestDir& Scratch() const { return m_dir; }
+
+  // The names in a folder (the registry's own by default).
+  std::vector<std::string> Entries(const std::string& folder = {}) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? m_path : folder, ec))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
 
   static constexpr const char* kVariable = "KD_WINDOW_REGISTRY";
 

@@ -28,13 +28,6 @@ HWND MakeWindow(LPCSTR className, LPCSTR title, WNDPROC proc = nullptr) {
   return CreateWindowExA(0, className, title, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
-  return names;
-}
-
 TEST(WindowMessages, PostedMessagesReachTheClassProcedureInOrder) {
   ScopedWindowRegistry registry;
   g_seen.clear();
@@ -83,10 +76,10 @@ TEST(WindowRegistry, AWindowIsListedInAnOwnerOnlyFolderUntilDestroyed) {
   struct stat st {};
   ASSERT_EQ(stat(registry.Path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  const std::vector<std::string> names = Listing(registry.Path());
+  const std::vector<std::string> names = registry.Entries();
   EXPECT_EQ(names.size(), 2u) << "one endpoint and one window record";
   DestroyWindow(hWnd);
-  EXPECT_TRUE(Listing(registry.Path()).empty());
+  EXPECT_TRUE(registry.Entries().empty());
 }
 
 TEST(WindowRegistry, AFolderOthersCouldEnterIsNotUsed) {
@@ -113,8 +106,8 @@ TEST(WindowRegistry, AFolderOthersCouldEnterIsNotUsed) {
     HWND hWnd = MakeWindow("Unlisted", "");
     ASSERT_NE(hWnd, nullptr) << c.name;
     EXPECT_EQ(FindWindowA("Unlisted", nullptr), hWnd) << c.name << ": the program still sees its own window";
-    EXPECT_TRUE(Listing(registry.Path()).empty()) << c.name;
-    EXPECT_TRUE(Listing(registry.Scratch().Path("elsewhere")).empty()) << c.name;
+    EXPECT_TRUE(registry.Entries().empty()) << c.name;
+    EXPECT_TRUE(registry.Entries(registry.Scratch().Path("elsewhere")).empty()) << c.name;
     DestroyWindow(hWnd);
   }
 }
