@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -369,6 +370,30 @@ HWND FindRegistered(LPCSTR lpClassName, LPCSTR lpWindowName) {
   return found;
 }
 
+// Sends one message to an endpoint; 0 or the errno of the failure. The
+// kernel keeps only a few datagrams for a receiver that has not read them
+// yet (the receiver moves them into its own queue whenever it looks), so a
+// poster waits a little for room before it gives up, as a post to a full
+// Windows queue fails.
+int SendToEndpoint(const std::string& path, const MSG& msg) {
+  sockaddr_un address;
+  Socket sock;
+  if (sock.fd() < 0 || !FillAddress(path, address)) return EACCES;
+  if (connect(sock.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return errno;
+  unsigned char wire[kWireSize];
+  Encode(msg, wire);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    if (send(sock.fd(), wire, sizeof wire, MSG_DONTWAIT | MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof wire)) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return errno;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return EAGAIN;
+    pollfd room{sock.fd(), POLLOUT, 0};
+    poll(&room, 1, static_cast<int>(left.count()));
+  }
+}
+
 BOOL PostRegistered(const MSG& msg) {
   const std::string folder = RegistryFolder(false);
   Record record;
@@ -376,24 +401,12 @@ BOOL PostRegistered(const MSG& msg) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  sockaddr_un address;
-  Socket sock;
-  if (sock.fd() < 0 || !FillAddress(folder + "/" + record.endpoint, address)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  unsigned char wire[kWireSize];
-  Encode(msg, wire);
-  const auto to = reinterpret_cast<const sockaddr*>(&address);
-  if (sendto(sock.fd(), wire, sizeof wire, MSG_DONTWAIT | MSG_NOSIGNAL, to, sizeof address) ==
-      static_cast<ssize_t>(sizeof wire))
-    return TRUE;
-  const int err = errno;
+  const int err = SendToEndpoint(folder + "/" + record.endpoint, msg);
+  if (err == 0) return TRUE;
   if (err == ECONNREFUSED || err == ENOENT) {
     RemoveAbandoned(folder, RecordName(msg.hwnd), record, err == ECONNREFUSED ? Presence::kAbandoned : Presence::kMissing);
     SetLastError(ERROR_INVALID_HANDLE);
   } else {
-    // A full queue refuses further posts, as a Windows queue does at its limit.
     SetLastError(err == EAGAIN ? ERROR_NOT_ENOUGH_QUOTA : ERROR_ACCESS_DENIED);
   }
   return FALSE;

@@ -38,9 +38,19 @@ bool IsRunnableFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
+// The folder of the running program's own file; empty when unknown.
+std::string OwnFolder() {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  const std::string path(self, static_cast<std::size_t>(n));
+  return path.substr(0, path.find_last_of('/'));
+}
+
 // The file to run for a program name, or an error number. A name with a
-// separator is a path; a bare name is looked up on the search path only,
-// because a program planted in the current folder must not win.
+// separator is a path; a bare name is looked for in the running program's
+// own folder, then on the search path, never in the current folder: a
+// program planted there must not win.
 struct Resolved {
   std::string path;
   UINT error = 0;
@@ -61,6 +71,8 @@ Resolved ResolveProgram(const std::string& name) {
     if (!S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return {{}, ERROR_ACCESS_DENIED};
     return {path, 0};
   }
+  const std::string ownFolder = OwnFolder();
+  if (!ownFolder.empty() && IsRunnableFile(ownFolder + "/" + name)) return {ownFolder + "/" + name, 0};
   const char* env = std::getenv("PATH");
   const std::string searchPath = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
   std::size_t start = 0;

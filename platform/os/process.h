@@ -25,11 +25,12 @@
 
 // Starts the program named first on the command line with the arguments that
 // follow, split as the C run-time splits them; no shell sees the line. The
-// program is a path (either separator) or a name found on the search path,
-// never in the current folder. Returns a value above 31 once the program runs,
-// otherwise 0 or an error number (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
-// ERROR_ACCESS_DENIED, ERROR_BAD_FORMAT). The show state means nothing to a
-// program without windows on this host and is accepted as given.
+// program is a path (either separator) or a name found in the caller's own
+// folder or on the search path, never in the current folder. Returns a
+// value above 31 once the program runs, otherwise 0 or an error number
+// (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+// ERROR_BAD_FORMAT). The show state means nothing to a program without
+// windows on this host and is accepted as given.
 UINT WinExec(LPCSTR lpCmdLine, UINT uCmdShow);
 
 // The command line the program was started with. A host that hands programs

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "os/messages.h"
 #include "os/tests/messages_registry.h"
@@ -116,16 +117,23 @@ TEST(WindowsAcrossProcesses, AnotherProgramsWindowIsFoundAndGetsWhatIsPosted) {
   EXPECT_EQ(FindWindowA("Corvan Test", "child"), hWnd);
   EXPECT_EQ(FindWindowA("Corvan Test", "other"), nullptr);
   EXPECT_TRUE(IsWindow(hWnd));
-  EXPECT_TRUE(PostMessageA(hWnd, 0xBEC5, 1, -7));
+  // More messages than the kernel holds for a receiver at once.
+  std::vector<Seen> expected;
+  for (WPARAM i = 0; i < 100; ++i) {
+    EXPECT_TRUE(PostMessageA(hWnd, WM_USER + 7, i, -static_cast<LPARAM>(i))) << i;
+    expected.push_back({WM_USER + 7, i, -static_cast<LPARAM>(i)});
+  }
+  EXPECT_TRUE(PostMessageA(hWnd, 0xBEC5, 1, 0));
   EXPECT_TRUE(PostMessageA(hWnd, WM_CLOSE, 0, 0));
+  expected.insert(expected.end(), {{0xBEC5, 1, 0}, {WM_CLOSE, 0, 0}, {WM_DESTROY, 0, 0}});
 
-  const Seen expected[] = {{0xBEC5, 1, -7}, {WM_CLOSE, 0, 0}, {WM_DESTROY, 0, 0}};
   for (const Seen& e : expected) {
     Seen seen{};
     ASSERT_TRUE(owner.Next(seen)) << "message 0x" << std::hex << e.message << " never arrived";
     EXPECT_EQ(seen.message, e.message);
     EXPECT_EQ(seen.wParam, e.wParam);
     EXPECT_EQ(seen.lParam, e.lParam);
+    if (::testing::Test::HasFailure()) break;
   }
   EXPECT_EQ(owner.Ended(), 0);
   EXPECT_EQ(FindWindowA("Corvan Test", nullptr), nullptr);

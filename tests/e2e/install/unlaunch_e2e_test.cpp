@@ -95,4 +95,15 @@ TEST_F(UnlaunchRun, AQuotedProgramNameWithSpacesIsSkippedWholeAndTheCommandKeeps
   EXPECT_EQ(Recorded(), "quoted \"arg\"\nC:\\x y\\\nplain\n");
 }
 
+TEST_F(UnlaunchRun, ACommandNamedWithoutAFolderIsFoundBesideTheLauncher) {
+  // As installed: the launcher and the uninstaller in one folder.
+  fs::create_directory(m_dir.Path("Tavix Desktop"));
+  fs::copy_file(KD_UNLAUNCH, m_dir.Path("Tavix Desktop/unlaunch"));
+  fs::copy_file(Recorder(), m_dir.Path("Tavix Desktop/uninst"));
+  ChildProcess unlaunch({m_dir.Path("Tavix Desktop/unlaunch"), "uninst", "-y"}, OutputPath("unlaunch.out"),
+                        m_dir.Root().string());
+  EXPECT_EQ(unlaunch.ExitCode(), 0);
+  EXPECT_EQ(Recorded(), "-y\n");
+}
+
 }  // namespace
