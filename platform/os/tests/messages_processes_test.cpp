@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -153,7 +154,14 @@ TEST(WindowsAcrossProcesses, TheWindowOfAProgramThatDiedIsForgotten) {
   EXPECT_TRUE(registry.Entries().empty());
 }
 
-TEST(WindowsAcrossProcesses, DatagramsThatAreNotMessagesAreDropped) {
+// Little-endian bytes of a value, written out for the test.
+std::string Le(std::uint64_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+  return out;
+}
+
+TEST(WindowsAcrossProcesses, OnlyWellFormedDatagramsBecomeMessages) {
   ScopedWindowRegistry registry;
   WNDCLASSA wc{};
   wc.lpszClassName = "Listener";
@@ -164,17 +172,27 @@ TEST(WindowsAcrossProcesses, DatagramsThatAreNotMessagesAreDropped) {
     if (name[0] == 'e') endpoint = registry.Path() + "/" + name;
   ASSERT_FALSE(endpoint.empty());
 
+  // "KDWM", the message (32 bits), the window, wParam and lParam (64 bits each).
+  const std::string window = Le(reinterpret_cast<std::uintptr_t>(hWnd), 8);
+  const std::string good = "KDWM" + Le(0xBEC5, 4) + window + Le(1, 8) + std::string(8, '\xFF');
+  const std::string otherWindow = "KDWM" + Le(0xBEC5, 4) + Le(0x1234, 8) + Le(1, 8) + Le(0, 8);
+  const std::string junk[] = {"short", std::string(32, 'x'), "KDWM" + Le(0xBEC5, 4) + window + Le(1, 8) + Le(0, 9),
+                              otherWindow, std::string(4096, 'K'), good};
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, endpoint.c_str(), sizeof address.sun_path - 1);
   const int sock = socket(AF_UNIX, SOCK_DGRAM, 0);
-  const std::string junk[] = {"short", std::string(32, 'x'), std::string(33, '\0'), std::string(4096, 'K')};
   for (const std::string& datagram : junk)
     sendto(sock, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   close(sock);
 
   MSG msg;
-  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, hWnd);
+  EXPECT_EQ(msg.message, 0xBEC5u);
+  EXPECT_EQ(msg.wParam, 1u);
+  EXPECT_EQ(msg.lParam, -1);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "everything else was dropped";
   DestroyWindow(hWnd);
 }
 
