@@ -176,7 +176,7 @@ TEST(WindowsAcrossProcesses, OnlyWellFormedDatagramsBecomeMessages) {
   const std::string window = Le(reinterpret_cast<std::uintptr_t>(hWnd), 8);
   const std::string good = "KDWM" + Le(0xBEC5, 4) + window + Le(1, 8) + std::string(8, '\xFF');
   const std::string otherWindow = "KDWM" + Le(0xBEC5, 4) + Le(0x1234, 8) + Le(1, 8) + Le(0, 8);
-  const std::string junk[] = {"short", std::string(32, 'x'), "KDWM" + Le(0xBEC5, 4) + window + Le(1, 8) + Le(0, 9),
+  const std::string junk[] = {"short", std::string(32, 'x'), "KDWM" + Le(0xBEC5, 4) + window + Le(1, 8) + Le(0, 8) + "!",
                               otherWindow, std::string(4096, 'K'), good};
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
