@@ -57,7 +57,7 @@ void Generate(Tree& tree) {
         if (f) std::fclose(f);
         tree.backups.push_back(backup);
       } else {
-        const fs::path folder = parent / ("d" + std::to_string(made));
+        const fs::path folder = parent / std::string(1, 'd').append(std::to_string(made));
         fs::create_directory(folder);
         open.push_back(folder);
       }

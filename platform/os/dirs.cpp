@@ -176,7 +176,10 @@ DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, L
     start = end + 1;
   }
   std::string full;
-  for (const std::string& name : names) full += "/" + name;
+  for (const std::string& name : names) {
+    full += '/';
+    full += name;
+  }
   const bool trailing = path.back() == '/' && !names.empty();
   if (full.empty() || trailing) full += '/';
 

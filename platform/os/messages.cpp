@@ -49,9 +49,18 @@ HWND NewHandle() {
 
 pid_t ProcessOf(HWND hWnd) { return static_cast<pid_t>(reinterpret_cast<std::uintptr_t>(hWnd) >> 32); }
 
+// "<kind><first>-<second>", the shape of every name in the registry.
+std::string NumberedName(char kind, std::uint64_t first, std::uint64_t second) {
+  std::string name(1, kind);
+  name += std::to_string(first);
+  name += '-';
+  name += std::to_string(second);
+  return name;
+}
+
 std::string RecordName(HWND hWnd) {
   const auto value = reinterpret_cast<std::uintptr_t>(hWnd);
-  return "w" + std::to_string(value >> 32) + "-" + std::to_string(value & 0xFFFFFFFFu);
+  return NumberedName('w', value >> 32, value & 0xFFFFFFFFu);
 }
 
 // The handle a record's file name stands for; null for any other name.
@@ -79,7 +88,9 @@ std::string RegistryPath() {
   if (chosen && *chosen) return chosen;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && *runtime == '/') return std::string(runtime) + "/kelvane-windows";
-  return "/tmp/kelvane-windows-" + std::to_string(geteuid());
+  std::string path = "/tmp/kelvane-windows-";
+  path += std::to_string(geteuid());
+  return path;
 }
 
 // The registry folder, made on first use. A folder that is not ours alone
@@ -158,7 +169,8 @@ bool ReadRecord(const std::string& path, Record& record) {
 }
 
 bool WriteRecord(const std::string& folder, HWND hWnd, const Record& record) {
-  const std::string scratch = folder + "/t" + RecordName(hWnd).substr(1);
+  const auto value = reinterpret_cast<std::uintptr_t>(hWnd);
+  const std::string scratch = folder + "/" + NumberedName('t', value >> 32, value & 0xFFFFFFFFu);
   const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   std::string content = record.endpoint;
@@ -276,7 +288,7 @@ bool BindEndpoint(Endpoint& endpoint, const std::string& folder) {
   Socket sock;
   const int on = 1;
   if (sock.fd() < 0 || setsockopt(sock.fd(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) return false;
-  const std::string name = "e" + std::to_string(getpid()) + "-" + std::to_string(g_nextEndpointNumber++);
+  const std::string name = NumberedName('e', static_cast<std::uint64_t>(getpid()), g_nextEndpointNumber++);
   const std::string path = folder + "/" + name;
   sockaddr_un address;
   if (!FillAddress(path, address)) return false;

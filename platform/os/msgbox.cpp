@@ -50,7 +50,13 @@ std::string ButtonLine(const std::vector<Button>& buttons, std::size_t defaultIn
   std::string line;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     if (i) line += "  ";
-    line += i == defaultIndex ? "[" + std::string(buttons[i].label) + "]" : buttons[i].label;
+    if (i != defaultIndex) {
+      line += buttons[i].label;
+      continue;
+    }
+    line += '[';
+    line += buttons[i].label;
+    line += ']';
   }
   return line;
 }

@@ -145,7 +145,11 @@ std::string QuoteProgramName(const std::string& name) {
   // quote to the next.
   bool needsQuotes = name.empty();
   for (char c : name) needsQuotes = needsQuotes || IsBlank(c);
-  return needsQuotes ? "\"" + name + "\"" : name;
+  if (!needsQuotes) return name;
+  std::string quoted(1, '"');
+  quoted += name;
+  quoted += '"';
+  return quoted;
 }
 
 std::string BuildCommandLine() {
