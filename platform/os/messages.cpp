@@ -293,10 +293,12 @@ bool BindEndpoint(Endpoint& endpoint, const std::string& folder) {
   sockaddr_un address;
   if (!FillAddress(path, address)) return false;
   const auto bindIt = [&] { return bind(sock.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; };
-  // The name may be left over from an earlier process with the same id.
-  if (!bindIt() && !(errno == EADDRINUSE && ProbeEndpoint(path) == Presence::kAbandoned && unlink(path.c_str()) == 0 &&
-                     bindIt()))
-    return false;
+  if (!bindIt()) {
+    // The name may be left over from an earlier process with the same id.
+    if (errno != EADDRINUSE || ProbeEndpoint(path) != Presence::kAbandoned) return false;
+    unlink(path.c_str());
+    if (!bindIt()) return false;
+  }
   endpoint = Endpoint{sock.release(), getpid(), folder, name};
   return true;
 }

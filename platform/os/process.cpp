@@ -80,7 +80,8 @@ Resolved ResolveProgram(const std::string& name) {
     std::size_t end = searchPath.find(':', start);
     if (end == std::string::npos) end = searchPath.size();
     const std::string dir = searchPath.substr(start, end - start);
-    if (!dir.empty() && IsRunnableFile(dir + "/" + name)) return {dir + "/" + name, 0};
+    // Empty and relative entries would name folders below the current one.
+    if (!dir.empty() && dir[0] == '/' && IsRunnableFile(dir + "/" + name)) return {dir + "/" + name, 0};
     start = end + 1;
   }
   return {{}, ERROR_FILE_NOT_FOUND};

@@ -112,11 +112,15 @@ TEST_F(Starting, ABareNameIsFoundOnTheSearchPathOnly) {
   EXPECT_GT(WinExec(("touch " + marker).c_str(), SW_SHOW), 31u);
   EXPECT_TRUE(Appears(marker));
 
-  // A program of that name in the current folder is not started.
+  // A program of that name in the current folder is not started, even when
+  // the search path names the current folder.
   Script("kd-planted", "#!/bin/sh\n");
+  const std::string path = std::getenv("PATH");
   const fs::path before = fs::current_path();
   fs::current_path(m_dir.Root());
+  setenv("PATH", (".::" + path).c_str(), 1);
   const UINT result = WinExec("kd-planted", SW_SHOW);
+  setenv("PATH", path.c_str(), 1);
   fs::current_path(before);
   EXPECT_EQ(result, static_cast<UINT>(ERROR_FILE_NOT_FOUND));
 }
