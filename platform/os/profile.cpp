@@ -136,10 +136,7 @@ class ProfileFile {
     std::size_t header = FindSection(section);
     if (header == npos) {
       if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = NewLine();
-      // Appended piece by piece: g++ 12 at -O3 misreports "[" + std::string as overlapping copies.
-      std::string sectionLine(1, '[');
-      sectionLine.append(section).append(1, ']');
-      lines_.push_back({sectionLine, NewLine()});
+      lines_.push_back({"[" + std::string(section) + "]", NewLine()});
       lines_.push_back({text, NewLine()});
       return;
     }
