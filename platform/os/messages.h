@@ -2,6 +2,12 @@
 // (RegisterClassA) and creates its window (CreateWindowExA); messages posted
 // to its windows wait in the thread's queue until PeekMessageA/GetMessageA
 // take them and DispatchMessageA hands them to the class's procedure.
+//
+// Other programs of the same user find the window (FindWindowA) and post to
+// it (PostMessageA) through a registry folder that only the user can enter:
+// $KD_WINDOW_REGISTRY when set, else "kelvane-windows" in $XDG_RUNTIME_DIR,
+// else /tmp/kelvane-windows-<uid>. A window is listed there from its
+// creation until it is destroyed or its program ends.
 #pragma once
 #include "os/win_types.h"
 
@@ -44,21 +50,31 @@ struct WNDCLASSA {
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 
+#ifndef ERROR_NOT_ENOUGH_QUOTA
+#define ERROR_NOT_ENOUGH_QUOTA 1816L
+#endif
+
 using ATOM = WORD;
 
 ATOM RegisterClassA(const WNDCLASSA* lpWndClass);
 HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
                      int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+// Sends WM_DESTROY to the window's procedure, then removes the window and
+// the messages still queued for it.
 BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
 
-// A top-level window by class name (and title, unless null).
+// A top-level window by class name (letter case aside) and title, unless
+// null: this thread's windows first, then those of other threads and programs.
 HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
+// Queues the message for the window, in whatever program it lives; a null
+// window posts to this thread. Never waits for the message to be handled.
 BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int nExitCode);
 
 BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
-// Waits for a message; 0 for the quit message, -1 when no message can come.
+// Waits for a message (from other programs too, while this thread has
+// windows); 0 for the quit message, -1 when no message can come.
 BOOL GetMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
 BOOL TranslateMessage(const MSG* lpMsg);
 LRESULT DispatchMessageA(const MSG* lpMsg);

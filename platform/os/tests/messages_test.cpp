@@ -1,11 +1,17 @@
 // Windows and the thread's message queue, within one program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <vector>
 
 #include "os/messages.h"
+#include "os/tests/messages_registry.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::vector<UINT> g_seen;
 
@@ -14,31 +20,38 @@ LRESULT CALLBACK_Record(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
   return DefWindowProcA(hWnd, msg, w, l);
 }
 
-TEST(WindowMessages, PostedMessagesReachTheClassProcedureInOrder) {
-  g_seen.clear();
+HWND MakeWindow(LPCSTR className, LPCSTR title, WNDPROC proc = nullptr) {
   WNDCLASSA wc{};
-  wc.lpfnWndProc = CALLBACK_Record;
-  wc.lpszClassName = "TestOwner";
-  ASSERT_NE(RegisterClassA(&wc), 0);
-  HWND hWnd = CreateWindowExA(0, "TestOwner", "title", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = className;
+  if (!RegisterClassA(&wc)) return nullptr;
+  return CreateWindowExA(0, className, title, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST(WindowMessages, PostedMessagesReachTheClassProcedureInOrder) {
+  ScopedWindowRegistry registry;
+  g_seen.clear();
+  HWND hWnd = MakeWindow("TestOwner", "title", CALLBACK_Record);
   ASSERT_NE(hWnd, nullptr);
   EXPECT_EQ(FindWindowA("testowner", nullptr), hWnd);
+  EXPECT_EQ(FindWindowA("TestOwner", "title"), hWnd);
   EXPECT_EQ(FindWindowA("TestOwner", "other"), nullptr);
 
   PostMessageA(hWnd, WM_USER + 1, 1, 0);
   PostMessageA(hWnd, WM_CLOSE, 0, 0);
+  PostMessageA(hWnd, WM_USER + 2, 0, 0);  // dropped: the window is gone by then
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-  EXPECT_EQ(g_seen, (std::vector<UINT>{WM_USER + 1, WM_CLOSE}));
-  EXPECT_FALSE(IsWindow(hWnd));  // the default procedure closes on WM_CLOSE
+  // The default procedure closes on WM_CLOSE, and closing sends WM_DESTROY.
+  EXPECT_EQ(g_seen, (std::vector<UINT>{WM_USER + 1, WM_CLOSE, WM_DESTROY}));
+  EXPECT_FALSE(IsWindow(hWnd));
   EXPECT_FALSE(PostMessageA(hWnd, WM_USER, 0, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 TEST(WindowMessages, EnableWindowReportsThePreviousState) {
-  WNDCLASSA wc{};
-  wc.lpszClassName = "TestMain";
-  RegisterClassA(&wc);
-  HWND hWnd = CreateWindowExA(0, "TestMain", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ScopedWindowRegistry registry;
+  HWND hWnd = MakeWindow("TestMain", "");
   EXPECT_FALSE(EnableWindow(hWnd, FALSE));
   EXPECT_FALSE(IsWindowEnabled(hWnd));
   EXPECT_TRUE(EnableWindow(hWnd, TRUE));
@@ -48,6 +61,55 @@ TEST(WindowMessages, EnableWindowReportsThePreviousState) {
   EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
   EXPECT_EQ(msg.wParam, 3u);
   DestroyWindow(hWnd);
+}
+
+TEST(WindowMessages, GetMessageWithoutWindowsOrMessagesGivesUp) {
+  ScopedWindowRegistry registry;
+  MSG msg;
+  EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), -1);
+}
+
+TEST(WindowRegistry, AWindowIsListedInAnOwnerOnlyFolderUntilDestroyed) {
+  ScopedWindowRegistry registry;
+  HWND hWnd = MakeWindow("Listed", "");
+  ASSERT_NE(hWnd, nullptr);
+  struct stat st {};
+  ASSERT_EQ(stat(registry.Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  const std::vector<std::string> names = registry.Entries();
+  EXPECT_EQ(names.size(), 2u) << "one endpoint and one window record";
+  DestroyWindow(hWnd);
+  EXPECT_TRUE(registry.Entries().empty());
+}
+
+TEST(WindowRegistry, AFolderOthersCouldEnterIsNotUsed) {
+  struct Case {
+    const char* name;
+    void (*prepare)(const ScopedWindowRegistry&);
+  } cases[] = {
+      {"open to the group and others",
+       [](const ScopedWindowRegistry& r) {
+         fs::create_directory(r.Path());
+         chmod(r.Path().c_str(), 0755);
+       }},
+      {"a link to a private folder",
+       [](const ScopedWindowRegistry& r) {
+         const std::string target = r.Scratch().Path("elsewhere");
+         fs::create_directory(target);
+         chmod(target.c_str(), 0700);
+         fs::create_directory_symlink(target, r.Path());
+       }},
+  };
+  for (const Case& c : cases) {
+    ScopedWindowRegistry registry;
+    c.prepare(registry);
+    HWND hWnd = MakeWindow("Unlisted", "");
+    ASSERT_NE(hWnd, nullptr) << c.name;
+    EXPECT_EQ(FindWindowA("Unlisted", nullptr), hWnd) << c.name << ": the program still sees its own window";
+    EXPECT_TRUE(registry.Entries().empty()) << c.name;
+    EXPECT_TRUE(registry.Entries(registry.Scratch().Path("elsewhere")).empty()) << c.name;
+    DestroyWindow(hWnd);
+  }
 }
 
 }  // namespace
