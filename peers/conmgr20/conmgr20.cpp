@@ -116,10 +116,17 @@ std::int32_t OpenHandle(std::int64_t key, std::uint8_t* handle) {
 
 }  // namespace
 
+namespace {
+void (*g_yieldHandler)() = nullptr;
+}  // namespace
+
 extern "C" {
+
+void CmSetYieldHandler(void (*handler)()) { g_yieldHandler = handler; }
 
 std::int32_t SyncYieldCycles(std::uint16_t) {
   if (auto status = Injected("SyncYieldCycles")) return *status;
+  if (g_yieldHandler) g_yieldHandler();
   return CM_OK;
 }
 

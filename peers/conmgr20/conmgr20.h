@@ -164,6 +164,9 @@ CONMGR_API std::int32_t CmDeleteAll(std::uint8_t handle);
 // Host side, not used by conduits.
 // Names the handheld file that later runs use (null: none).
 CONMGR_API void CmSetHandheldFile(const char* path);
+// Host side: what SyncYieldCycles gives the time to (the host's own message
+// loop); null for nothing.
+CONMGR_API void CmSetYieldHandler(void (*handler)());
 // From the (after + 1)-th call of the named function on, every call returns
 // the status without doing anything, until CmClearFailures.
 CONMGR_API void CmInjectFailure(const char* function, std::int32_t status, std::int32_t after);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands.h"
+#include "manager_window.h"
 
 namespace {
 
@@ -13,29 +14,43 @@ struct Command {
   const char* name;
   int (*run)(const COptions&);
   const char* usage;
+  bool window;  // the manager's window is open while the command runs
 };
+
+// Stays open, as the manager does between syncs, until it is asked to quit.
+int WaitCommand(const COptions& options) {
+  if (!options.Words().empty()) return Fail("uso: syncmgr wait");
+  CManagerWindow window;
+  std::printf("El Administrador de Kelvane espera.\n");
+  std::fflush(stdout);
+  window.RunUntilQuit();
+  std::printf("El Administrador de Kelvane se cierra.\n");
+  return 0;
+}
 
 const Command kCommands[] = {
     {"run", RunConduitCommand,
      "run --conduit LIB --user DIR [--handheld FILE] [--log FILE] [--conduit-dir DIR] [--store NAME]\n"
      "      [--db NAME] [--creator CODE] [--type CODE] [--card N] [--pref-selector N] [--sync-type N]\n"
-     "      [--fail FUNCTION=STATUS[@AFTER]]... [--skip-version]"},
+     "      [--fail FUNCTION=STATUS[@AFTER]]... [--skip-version]",
+     true},
     {"configure", ConfigureConduitCommand,
-     "configure --conduit LIB --user DIR [--help-file PATH] [--app-profile FILE]"},
-    {"new-handheld", NewHandheldCommand, "new-handheld FILE"},
-    {"create-db", CreateDatabaseCommand, "create-db FILE NAME [--creator CODE] [--type CODE] [--card N]"},
-    {"databases", ListDatabasesCommand, "databases FILE"},
-    {"list", ListRecordsCommand, "list FILE DB"},
-    {"get", GetRecordCommand, "get FILE DB ID"},
-    {"add", AddRecordCommand, "add FILE DB CATEGORY (--hex BYTES | --file PATH)"},
-    {"change", ChangeRecordCommand, "change FILE DB ID (--hex BYTES | --file PATH)"},
-    {"move", MoveRecordCommand, "move FILE DB ID CATEGORY"},
-    {"delete", DeleteRecordCommand, "delete FILE DB ID"},
-    {"prefs", ListPreferencesCommand, "prefs FILE"},
-    {"get-pref", GetPreferenceCommand, "get-pref FILE CREATOR ID"},
-    {"set-pref", SetPreferenceCommand, "set-pref FILE CREATOR ID (--hex BYTES | --file PATH)"},
-    {"delete-pref", DeletePreferenceCommand, "delete-pref FILE CREATOR ID"},
-    {"dump-store", DumpStoreCommand, "dump-store MAIL.DAT"},
+     "configure --conduit LIB --user DIR [--help-file PATH] [--app-profile FILE]", true},
+    {"wait", WaitCommand, "wait", false},  // opens its own window
+    {"new-handheld", NewHandheldCommand, "new-handheld FILE", false},
+    {"create-db", CreateDatabaseCommand, "create-db FILE NAME [--creator CODE] [--type CODE] [--card N]", false},
+    {"databases", ListDatabasesCommand, "databases FILE", false},
+    {"list", ListRecordsCommand, "list FILE DB", false},
+    {"get", GetRecordCommand, "get FILE DB ID", false},
+    {"add", AddRecordCommand, "add FILE DB CATEGORY (--hex BYTES | --file PATH)", false},
+    {"change", ChangeRecordCommand, "change FILE DB ID (--hex BYTES | --file PATH)", false},
+    {"move", MoveRecordCommand, "move FILE DB ID CATEGORY", false},
+    {"delete", DeleteRecordCommand, "delete FILE DB ID", false},
+    {"prefs", ListPreferencesCommand, "prefs FILE", false},
+    {"get-pref", GetPreferenceCommand, "get-pref FILE CREATOR ID", false},
+    {"set-pref", SetPreferenceCommand, "set-pref FILE CREATOR ID (--hex BYTES | --file PATH)", false},
+    {"delete-pref", DeletePreferenceCommand, "delete-pref FILE CREATOR ID", false},
+    {"dump-store", DumpStoreCommand, "dump-store MAIL.DAT", false},
 };
 
 int Usage() {
@@ -55,7 +70,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], command.name) != 0) continue;
     COptions options;
     if (!options.Parse(argc, argv, 2)) return Fail(options.Error());
-    return command.run(options);
+    if (!command.window) return command.run(options);
+    CManagerWindow window;
+    const int status = command.run(options);
+    if (CManagerWindow::QuitRequested()) std::printf("El Administrador de Kelvane se cierra a petición.\n");
+    return status;
   }
   return Usage();
 }

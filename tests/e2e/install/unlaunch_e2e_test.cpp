@@ -84,6 +84,17 @@ TEST_F(UnlaunchRun, WithBothOpenBothAreToldAboutAskedToCloseAndTheCommandStarts)
   EXPECT_EQ(FindWindowA("Marlowind", nullptr), nullptr);
 }
 
+TEST_F(UnlaunchRun, TheSyncManagerProgramQuitsWhenAsked) {
+  ChildProcess manager({KD_SYNCMGR, "wait"}, OutputPath("syncmgr.out"));
+  ASSERT_TRUE(Eventually([] { return FindWindowA("Marlowind", nullptr) != nullptr; }));
+  ChildProcess unlaunch({KD_UNLAUNCH, Recorder()}, OutputPath("unlaunch.out"));
+  EXPECT_EQ(unlaunch.ExitCode(), 0);
+  EXPECT_EQ(manager.ExitCode(), 0);
+  EXPECT_EQ(Output("syncmgr.out"), "El Administrador de Kelvane espera.\nEl Administrador de Kelvane se cierra.\n");
+  EXPECT_EQ(Recorded(), "");
+  EXPECT_EQ(FindWindowA("Marlowind", nullptr), nullptr);
+}
+
 TEST_F(UnlaunchRun, AQuotedProgramNameWithSpacesIsSkippedWholeAndTheCommandKeepsItsQuotes) {
   fs::create_directory(m_dir.Path("Tavix Desktop"));
   const std::string launcher = m_dir.Path("Tavix Desktop/unlaunch");

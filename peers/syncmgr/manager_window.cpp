@@ -1,0 +1,65 @@
+#include "manager_window.h"
+
+#include "conmgr20.h"
+#include "os/win32.h"
+
+namespace {
+
+constexpr UINT kQuitRequest = 0xBEC5;
+constexpr const char* kClassName = "Marlowind";
+constexpr const char* kTitle = "Kelvane Manager";
+
+HWND g_window = nullptr;
+bool g_quitRequested = false;
+
+LRESULT ManagerWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case kQuitRequest:
+      g_quitRequested = true;
+      DestroyWindow(hWnd);
+      return 0;
+    case WM_DESTROY:
+      g_window = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    default: return DefWindowProcA(hWnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+CManagerWindow::CManagerWindow() {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = ManagerWindowProc;
+  wc.lpszClassName = kClassName;
+  if (RegisterClassA(&wc))
+    g_window = CreateWindowExA(0, kClassName, kTitle, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  // A conduit gives the manager time through SyncYieldCycles: the window's
+  // messages are handled then.
+  CmSetYieldHandler(&CManagerWindow::PumpWaiting);
+}
+
+CManagerWindow::~CManagerWindow() {
+  CmSetYieldHandler(nullptr);
+  if (g_window) DestroyWindow(g_window);
+  g_window = nullptr;
+}
+
+void CManagerWindow::PumpWaiting() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) continue;  // the quit request is remembered by the window
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void CManagerWindow::RunUntilQuit() {
+  MSG msg;
+  while (!g_quitRequested && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+bool CManagerWindow::QuitRequested() { return g_quitRequested; }
