@@ -5,6 +5,8 @@
 #pragma once
 #include <cstddef>
 
+#include "os/cp1252_table.h"
+
 namespace kd {
 
 template <std::size_t N>
@@ -35,12 +37,8 @@ struct Cp1252Literal {
 
   static consteval char ToByte(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-    constexpr char32_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     for (int k = 0; k < 32; ++k)
-      if (high[k] != 0 && high[k] == cp) return static_cast<char>(0x80 + k);
+      if (cp1252::kHighCodePoints[k] != 0 && cp1252::kHighCodePoints[k] == cp) return static_cast<char>(0x80 + k);
     throw "text outside code page 1252";
   }
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "os/cp1252.h"
+#include "os/cp1252_table.h"
 
 namespace {
 
@@ -56,26 +56,10 @@ UCollator* CollatorFor(DWORD flags) {
   return raw;
 }
 
+// Every code point of 1252 lies in the basic plane: one UTF-16 unit a byte.
 std::u16string ToUtf16(const char* s, int n) {
-  const std::string utf8 = cp1252::ToUtf8(std::string_view(s, static_cast<std::size_t>(n)));
-  std::u16string out;
-  out.reserve(utf8.size());
-  // Every code point of 1252 lies in the basic plane: one UTF-16 unit each.
-  for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    char32_t cp;
-    if (lead < 0x80) {
-      cp = lead;
-      i += 1;
-    } else if ((lead >> 5) == 6) {
-      cp = ((lead & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-      i += 2;
-    } else {
-      cp = ((lead & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-      i += 3;
-    }
-    out += static_cast<char16_t>(cp);
-  }
+  std::u16string out(static_cast<std::size_t>(n), u'\0');
+  for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = static_cast<char16_t>(cp1252::CodePointOf(static_cast<unsigned char>(s[i])));
   return out;
 }
 

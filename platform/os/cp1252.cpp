@@ -1,5 +1,7 @@
 #include "os/cp1252.h"
 
+#include "os/cp1252_table.h"
+
 #include <array>
 #include <cstring>
 
@@ -38,18 +40,6 @@ const CaseTables& Tables() {
   return tables;
 }
 
-// Unicode code points of 0x80..0x9F; zero marks the five unassigned bytes.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char32_t CodePointOf(unsigned char c) {
-  if (c >= 0x80 && c < 0xA0) return kHigh[c - 0x80] ? kHigh[c - 0x80] : c;
-  return c;
-}
-
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -66,7 +56,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 char ByteOf(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
   for (int i = 0; i < 32; ++i)
-    if (kHigh[i] == cp) return static_cast<char>(0x80 + i);
+    if (cp1252::kHighCodePoints[i] == cp) return static_cast<char>(0x80 + i);
   return '?';
 }
 
@@ -91,7 +81,7 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 std::string ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+  for (char c : text) AppendUtf8(out, cp1252::CodePointOf(static_cast<unsigned char>(c)));
   return out;
 }
 
