@@ -1,0 +1,51 @@
+#include "core/field.h"
+
+IMPLEMENT_SERIAL(CBaseField, CObject, 1)
+
+void* CBaseField::m_TheHeap = nullptr;
+std::int32_t CBaseField::m_UseCount = 0;
+
+CBaseField::CBaseField() : m_Kind(eNoType) {}
+
+CBaseField::CBaseField(eFieldTypes kind) : m_Kind(kind) {}
+
+CBaseField::CBaseField(const CBaseField& other) : CObject(other), m_Kind(other.m_Kind) {}
+
+CBaseField::~CBaseField() = default;
+
+long CBaseField::Assign(const CBaseField& other) {
+  m_Kind = other.GetMyKind();
+  return 0;
+}
+
+CBaseField& CBaseField::operator=(const CBaseField& other) {
+  if (&other != this) m_Kind = other.m_Kind;
+  return *this;
+}
+
+int CBaseField::Compare(const CBaseField*) { return 0; }
+
+eFieldTypes CBaseField::GetMyKind() const { return m_Kind; }
+
+int CBaseField::IsEmpty() { return 0; }
+
+void CBaseField::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << static_cast<LONG>(m_Kind);
+  } else {
+    LONG kind;
+    ar >> kind;
+    m_Kind = static_cast<eFieldTypes>(kind);
+  }
+}
+
+void CBaseField::SerializeKind(CArchive& ar, eFieldTypes expected) {
+  if (ar.IsStoring()) {
+    ar << static_cast<LONG>(m_Kind);
+    return;
+  }
+  LONG kind;
+  ar >> kind;
+  if (kind != expected) throw CArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
+  m_Kind = expected;
+}
