@@ -80,7 +80,7 @@ CAlphaField& CAlphaField::operator=(const CAlphaField& other) {
   return *this;
 }
 
-int CAlphaField::operator==(const CAlphaField& other) {
+int CAlphaField::operator==(const CAlphaField& other) const {
   if (!m_pData || !other.m_pData || m_Length != other.m_Length) return 0;
   return _strnicmp(m_pData.get(), other.m_pData.get(), static_cast<std::size_t>(m_Length)) == 0;
 }
@@ -92,12 +92,12 @@ bool CAlphaField::CompareCommon(const CAlphaField& other, int& result) const {
   return true;
 }
 
-int CAlphaField::operator>(const CAlphaField& other) {
+int CAlphaField::operator>(const CAlphaField& other) const {
   int result;
   return CompareCommon(other, result) && result > 0;
 }
 
-int CAlphaField::operator<(const CAlphaField& other) {
+int CAlphaField::operator<(const CAlphaField& other) const {
   int result;
   return CompareCommon(other, result) && result < 0;
 }

@@ -19,10 +19,10 @@ class LEDRA_API CAlphaField : public CBaseField {
 
   virtual CAlphaField& operator=(const CAlphaField& other);
   // Equal lengths and equal bytes, ASCII letters folded, up to a zero byte.
-  virtual int operator==(const CAlphaField& other);
+  virtual int operator==(const CAlphaField& other) const;
   // Over the shorter length only, so a prefix is neither greater nor less.
-  virtual int operator>(const CAlphaField& other);
-  virtual int operator<(const CAlphaField& other);
+  virtual int operator>(const CAlphaField& other) const;
+  virtual int operator<(const CAlphaField& other) const;
 
   long GetLength() const;
   // -1 (nothing copied) when the destination is smaller than the value.

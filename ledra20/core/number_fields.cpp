@@ -56,9 +56,9 @@ CIntegerField& CIntegerField::operator=(const CIntegerField& other) {
   }
   return *this;
 }
-int CIntegerField::operator==(const CIntegerField& other) { return m_Value == other.m_Value; }
-int CIntegerField::operator>(const CIntegerField& other) { return m_Value > other.m_Value; }
-int CIntegerField::operator<(const CIntegerField& other) { return m_Value < other.m_Value; }
+int CIntegerField::operator==(const CIntegerField& other) const { return m_Value == other.m_Value; }
+int CIntegerField::operator>(const CIntegerField& other) const { return m_Value > other.m_Value; }
+int CIntegerField::operator<(const CIntegerField& other) const { return m_Value < other.m_Value; }
 
 int CIntegerField::GetValue(int& out) const {
   out = m_Value;
@@ -99,9 +99,9 @@ CDateField& CDateField::operator=(const CDateField& other) {
   if (other.m_Kind == m_Kind) m_Value = other.m_Value;
   return *this;
 }
-int CDateField::operator==(const CDateField& other) { return m_Value == other.m_Value; }
-int CDateField::operator>(const CDateField& other) { return m_Value > other.m_Value; }
-int CDateField::operator<(const CDateField& other) { return m_Value < other.m_Value; }
+int CDateField::operator==(const CDateField& other) const { return m_Value == other.m_Value; }
+int CDateField::operator>(const CDateField& other) const { return m_Value > other.m_Value; }
+int CDateField::operator<(const CDateField& other) const { return m_Value < other.m_Value; }
 
 int CDateField::GetValue(long& out) const {
   out = m_Value;
@@ -143,9 +143,9 @@ CBoolField& CBoolField::operator=(const CBoolField& other) {
   }
   return *this;
 }
-int CBoolField::operator==(const CBoolField& other) { return m_Value == other.m_Value; }
-int CBoolField::operator>(const CBoolField& other) { return m_Value > other.m_Value; }
-int CBoolField::operator<(const CBoolField& other) { return m_Value < other.m_Value; }
+int CBoolField::operator==(const CBoolField& other) const { return m_Value == other.m_Value; }
+int CBoolField::operator>(const CBoolField& other) const { return m_Value > other.m_Value; }
+int CBoolField::operator<(const CBoolField& other) const { return m_Value < other.m_Value; }
 
 int CBoolField::IsTrue() const { return m_Value; }
 

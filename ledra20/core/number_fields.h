@@ -17,9 +17,9 @@ class LEDRA_API CIntegerField : public CBaseField {
   using CBaseField::operator=;
 
   virtual CIntegerField& operator=(const CIntegerField& other);
-  virtual int operator==(const CIntegerField& other);
-  virtual int operator>(const CIntegerField& other);
-  virtual int operator<(const CIntegerField& other);
+  virtual int operator==(const CIntegerField& other) const;
+  virtual int operator>(const CIntegerField& other) const;
+  virtual int operator<(const CIntegerField& other) const;
 
   int GetValue(int& out) const;
   int SetValue(int value);
@@ -42,9 +42,9 @@ class LEDRA_API CDateField : public CBaseField {
 
   // Copies the value only from a field of the same kind; the kind stays.
   virtual CDateField& operator=(const CDateField& other);
-  virtual int operator==(const CDateField& other);
-  virtual int operator>(const CDateField& other);
-  virtual int operator<(const CDateField& other);
+  virtual int operator==(const CDateField& other) const;
+  virtual int operator>(const CDateField& other) const;
+  virtual int operator<(const CDateField& other) const;
 
   int GetValue(long& out) const;
   int SetValue(long value);
@@ -66,9 +66,9 @@ class LEDRA_API CBoolField : public CBaseField {
   using CBaseField::operator=;
 
   virtual CBoolField& operator=(const CBoolField& other);
-  virtual int operator==(const CBoolField& other);
-  virtual int operator>(const CBoolField& other);
-  virtual int operator<(const CBoolField& other);
+  virtual int operator==(const CBoolField& other) const;
+  virtual int operator>(const CBoolField& other) const;
+  virtual int operator<(const CBoolField& other) const;
 
   // The stored value itself, not reduced to 1.
   int IsTrue() const;

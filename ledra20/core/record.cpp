@@ -142,7 +142,7 @@ long CBaseRecord::GetOffset() {
   return -1;
 }
 
-int CBaseRecord::operator==(const CBaseRecord&) { return 0; }
+int CBaseRecord::operator==(const CBaseRecord&) const { return 0; }
 
 long CBaseRecord::Assign(const CBaseRecord&) { return -1; }
 

@@ -27,7 +27,7 @@ class LEDRA_API CBaseRecord {
   CBaseRecord(CBaseTable& table, unsigned short trackMode);
 
   // Never equal in the base; table record classes compare their columns.
-  virtual int operator==(const CBaseRecord& other);
+  virtual int operator==(const CBaseRecord& other) const;
   // -1 in the base; table record classes copy their columns.
   virtual long Assign(const CBaseRecord& other);
   // Bytes of the row's values; -1 when detached or a column cannot be sized.

@@ -82,9 +82,9 @@ int CStringField::CompareBytes(const CStringField& other) const {
   return m_CaseSensitive ? _mbscmp(mine, theirs) : _mbsicmp(mine, theirs);
 }
 
-int CStringField::operator==(const CStringField& other) { return CompareBytes(other) == 0; }
-int CStringField::operator>(const CStringField& other) { return CompareBytes(other) > 0; }
-int CStringField::operator<(const CStringField& other) { return CompareBytes(other) < 0; }
+int CStringField::operator==(const CStringField& other) const { return CompareBytes(other) == 0; }
+int CStringField::operator>(const CStringField& other) const { return CompareBytes(other) > 0; }
+int CStringField::operator<(const CStringField& other) const { return CompareBytes(other) < 0; }
 
 long CStringField::GetLength() const { return m_Value.GetLength(); }
 

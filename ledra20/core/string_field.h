@@ -22,9 +22,9 @@ class LEDRA_API CStringField : public CBaseField {
   // Copies the kind and the text; the case flag stays.
   virtual CStringField& operator=(const CStringField& other);
   // Only the left operand's case flag counts.
-  virtual int operator==(const CStringField& other);
-  virtual int operator>(const CStringField& other);
-  virtual int operator<(const CStringField& other);
+  virtual int operator==(const CStringField& other) const;
+  virtual int operator>(const CStringField& other) const;
+  virtual int operator<(const CStringField& other) const;
 
   long GetLength() const;
   int GetValue(CString& out) const;

@@ -141,13 +141,21 @@ long CBaseTable::OpenFrom(const CString& path, long) {
 }
 
 // After a failed read the table has its own column description again. Rows
-// stay when their fields were all created with that width (the failure came
-// among the values); rows still being made, or made for another width,
-// would be misread and are dropped.
+// stay when their fields were all created for those very columns (the
+// failure came among the values); rows still being made, or made for other
+// columns, would be misread or written back unreadable, and are dropped.
 void CBaseTable::KeepWholeRowsAfterFailedRead() {
-  const long fileWidth = m_pSchema ? m_pSchema->GetFieldsPerRow() : 0;
-  if (m_pSchema) m_pSchema->DiscoverSchema();
-  bool complete = m_pSchema && m_pSchema->GetFieldsPerRow() == fileWidth;
+  if (!m_pSchema) {
+    DestroyAllFields();
+    return;
+  }
+  const CWordArray* kinds = nullptr;
+  m_pSchema->GetFieldTypes(kinds);
+  const CWordArray fileKinds = *kinds;
+  m_pSchema->DiscoverSchema();
+  m_pSchema->GetFieldTypes(kinds);
+  bool complete = kinds->GetSize() == fileKinds.GetSize();
+  for (int c = 0; complete && c < kinds->GetSize(); ++c) complete = (*kinds)[c] == fileKinds[c];
   for (long i = 0; complete && i < m_pFields->GetSize(); ++i) complete = m_pFields->ElementAt(i) != nullptr;
   if (!complete) DestroyAllFields();
 }

@@ -227,6 +227,21 @@ TEST(TableFile, DamagedFilesAreUnreadableAndNeverCrash) {
          TestRow(b, 1, 0, 0, "x", 0, 0, 0, "");
          b.U32(5).U32(0).Text("not a number");
        }), 2},
+      // Rows made for the file's own columns (column 6 a text here) do not
+      // fit the table's columns once those are back.
+      {"other column kinds, cut among the values",
+       [] {
+         Bytes b;
+         b.U32(kMemoTableSignature).Text("f").Text("").U32(128).U32(0);
+         b.U32(64).U32(kColumns).U32(0).U32(1).U32(2).U16(kColumns);
+         for (std::uint16_t kind : {1, 1, 1, 5, 6, 1, 5, 4}) b.U16(kind);
+         b.U32(2 * kColumns);
+         for (int id : {1, 2}) {
+           b.U32(1).U32(id).U32(1).U32(0).U32(1).U32(0).U32(5).U32(0).Text("a").U32(6).U32(0).U32(1).U32(0);
+           b.U32(5).U32(0).Text("b").U32(4).U32(0);
+         }
+         return b.str().substr(0, b.str().size() - 6);
+       }(), 0},
       {"category index 16",
        Bytes().U32(kMemoTableSignature).Text("f").Text("").U32(128).U32(1).U32(16).U32(130).U32(0).Text("c").Text("c")
            .str(), 0},
