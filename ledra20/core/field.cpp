@@ -1,9 +1,15 @@
 #include "core/field.h"
 
+#include "core/field_pool.h"
+
 IMPLEMENT_SERIAL(CBaseField, CObject, 1)
 
 void* CBaseField::m_TheHeap = nullptr;
 std::int32_t CBaseField::m_UseCount = 0;
+
+void* CBaseField::operator new(std::size_t size) { return ledra::AllocateField(size); }
+
+void CBaseField::operator delete(void* block, std::size_t size) noexcept { ledra::FreeField(block, size); }
 
 CBaseField::CBaseField() : m_Kind(eNoType) {}
 

@@ -3,6 +3,7 @@
 // string_field.h); the table creates and destroys them, records and sort keys
 // only point at them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "classlib/archive.h"
@@ -38,6 +39,10 @@ class LEDRA_API CBaseField : public CObject {
   virtual int Compare(const CBaseField* other);
   virtual eFieldTypes GetMyKind() const;
   virtual int IsEmpty();
+
+  // Field objects come from the field pool (field_pool.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   // Exported class-wide data that no operation of the library touches.
   static void* m_TheHeap;

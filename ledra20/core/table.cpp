@@ -34,15 +34,19 @@ const CWordArray* CBaseTable::ColumnKinds() const {
 
 long CBaseTable::ConstructProperField(eFieldTypes kind, CBaseField** out) {
   *out = nullptr;
-  switch (kind) {
-    case eIntegerType: *out = new (std::nothrow) CIntegerField(0); break;
-    case eDateType: *out = new (std::nothrow) CDateField(0); break;
-    case eAlphaType: *out = new (std::nothrow) CAlphaField(nullptr, 0); break;
-    case eStringType: *out = new (std::nothrow) CStringField("", 0); break;
-    case eBoolType: *out = new (std::nothrow) CBoolField(0); break;
-    default: return -1;
+  try {
+    switch (kind) {
+      case eIntegerType: *out = new CIntegerField(0); break;
+      case eDateType: *out = new CDateField(0); break;
+      case eAlphaType: *out = new CAlphaField(nullptr, 0); break;
+      case eStringType: *out = new CStringField("", 0); break;
+      case eBoolType: *out = new CBoolField(0); break;
+      default: return -1;
+    }
+  } catch (const std::bad_alloc&) {
+    return -1;
   }
-  return *out ? 0 : -1;
+  return 0;
 }
 
 long CBaseTable::AppendBlankRecord(CBaseRecord& rec) {

@@ -31,7 +31,7 @@ CString DumpValue(CBaseField* field) {
       if (auto* f = FieldOfKind<CStringField>(field, eStringType)) f->GetValue(text);
       break;
     case eBoolType:
-      if (auto* f = FieldOfKind<CBoolField>(field, eBoolType)) text = f->IsTrue() ? "1" : "0";
+      if (auto* f = FieldOfKind<CBoolField>(field, eBoolType)) text += f->IsTrue() ? '1' : '0';
       break;
     case eFloatType: text = "FLOAT"; break;
     case eAlphaType: text = "ALPHA"; break;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "classlib/archive.h"
 #include "core/alpha_field.h"
@@ -195,6 +197,26 @@ TEST(FieldCopy, CopiesOwnTheirBytes) {
   source.reset();
   EXPECT_EQ(AlphaBytes(copy), "abc");
   EXPECT_EQ(AlphaBytes(assigned), "abc");
+}
+
+// Field objects share slabs; each must keep a block of its own.
+TEST(FieldStorage, ManyFieldsAliveTogetherKeepTheirOwnValues) {
+  std::vector<std::unique_ptr<CBaseField>> fields;
+  for (int i = 0; i < 30000; ++i) {
+    fields.emplace_back(new CIntegerField(i));
+    fields.emplace_back(new CStringField(CString(std::to_string(i).c_str()), 0));
+    fields.emplace_back(new CAlphaField("ab", i % 3));
+  }
+  for (int i = 0; i < 30000; i += 2) fields[3 * i].reset(new CBoolField(-i));  // freed blocks are reused
+  for (int i = 0; i < 30000; ++i) {
+    if (i % 2 == 0) {
+      EXPECT_EQ(static_cast<CBoolField&>(*fields[3 * i]).IsTrue(), -i);
+    } else {
+      EXPECT_EQ(Value(static_cast<CIntegerField&>(*fields[3 * i])), i);
+    }
+    EXPECT_EQ(Text(static_cast<CStringField&>(*fields[3 * i + 1])), std::to_string(i).c_str());
+    EXPECT_EQ(static_cast<CAlphaField&>(*fields[3 * i + 2]).GetLength(), i % 3);
+  }
 }
 
 TEST(FieldArchive, EachKindHasItsByteForm) {

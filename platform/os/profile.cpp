@@ -136,7 +136,8 @@ class ProfileFile {
     std::size_t header = FindSection(section);
     if (header == npos) {
       if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = NewLine();
-      lines_.push_back({"[" + std::string(section) + "]", NewLine()});
+      // Built by appending: GCC 12 at -O3 reports a false overlap (-Wrestrict) for "[" + s + "]".
+      lines_.push_back({std::string("[").append(section).append("]"), NewLine()});
       lines_.push_back({text, NewLine()});
       return;
     }
