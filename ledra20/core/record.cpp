@@ -57,57 +57,38 @@ long CBaseRecord::SetTracked(int column, const CBaseField& value) {
   return 0;
 }
 
-long CBaseRecord::GetRecordId(int& out) {
+int CBaseRecord::Column(int (CBaseSchema::*position)() const) const {
   const CBaseSchema* schema = SchemaOf(m_pTable);
-  return schema ? GetIntegerAt(schema->GetRecordIdPos(), out) : eFieldAccessFailed;
+  return schema ? (schema->*position)() : -1;
 }
 
-long CBaseRecord::SetRecordId(int id) {
-  const CBaseSchema* schema = SchemaOf(m_pTable);
-  return schema ? SetIntegerAt(schema->GetRecordIdPos(), id) : eFieldAccessFailed;
-}
+long CBaseRecord::GetRecordId(int& out) { return GetIntegerAt(Column(&CBaseSchema::GetRecordIdPos), out); }
 
-long CBaseRecord::GetStatus(int& out) {
-  const CBaseSchema* schema = SchemaOf(m_pTable);
-  return schema ? GetIntegerAt(schema->GetRecordStatusPos(), out) : eFieldAccessFailed;
-}
+long CBaseRecord::SetRecordId(int id) { return SetIntegerAt(Column(&CBaseSchema::GetRecordIdPos), id); }
+
+long CBaseRecord::GetStatus(int& out) { return GetIntegerAt(Column(&CBaseSchema::GetRecordStatusPos), out); }
 
 long CBaseRecord::SetStatus(int state) {
-  const CBaseSchema* schema = SchemaOf(m_pTable);
-  if (!schema) return eFieldAccessFailed;
   int status;
   if (GetStatus(status) != 0) status = 0;
   status = (status & ~eStatusStateMask) | (state & eStatusStateMask);
-  return SetIntegerAt(schema->GetRecordStatusPos(), status);
+  return SetIntegerAt(Column(&CBaseSchema::GetRecordStatusPos), status);
 }
 
 long CBaseRecord::SetArchiveBit(int on) {
-  const CBaseSchema* schema = SchemaOf(m_pTable);
   int status;
-  if (!schema || GetStatus(status) != 0) return eFieldAccessFailed;
+  if (GetStatus(status) != 0) return eFieldAccessFailed;
   status = on ? (status | eStatusArchiveBit) : (status & ~eStatusArchiveBit);
-  return SetIntegerAt(schema->GetRecordStatusPos(), status);
+  return SetIntegerAt(Column(&CBaseSchema::GetRecordStatusPos), status);
 }
 
-long CBaseRecord::GetCategoryId(int& out) {
-  const CBaseSchema* schema = SchemaOf(m_pTable);
-  return schema ? GetIntegerAt(schema->GetCategoryIdPos(), out) : eFieldAccessFailed;
-}
+long CBaseRecord::GetCategoryId(int& out) { return GetIntegerAt(Column(&CBaseSchema::GetCategoryIdPos), out); }
 
-long CBaseRecord::SetCategoryId(int id) {
-  const CBaseSchema* schema = SchemaOf(m_pTable);
-  return schema ? SetTracked(schema->GetCategoryIdPos(), CIntegerField(id)) : eFieldAccessFailed;
-}
+long CBaseRecord::SetCategoryId(int id) { return SetTracked(Column(&CBaseSchema::GetCategoryIdPos), CIntegerField(id)); }
 
-long CBaseRecord::GetPlacementPos(int& out) {
-  const CBaseSchema* schema = SchemaOf(m_pTable);
-  return schema ? GetIntegerAt(schema->GetPlacementPos(), out) : eFieldAccessFailed;
-}
+long CBaseRecord::GetPlacementPos(int& out) { return GetIntegerAt(Column(&CBaseSchema::GetPlacementPos), out); }
 
-long CBaseRecord::SetPlacementPos(int value) {
-  const CBaseSchema* schema = SchemaOf(m_pTable);
-  return schema ? SetIntegerAt(schema->GetPlacementPos(), value) : eFieldAccessFailed;
-}
+long CBaseRecord::SetPlacementPos(int value) { return SetIntegerAt(Column(&CBaseSchema::GetPlacementPos), value); }
 
 int CBaseRecord::StatusIs(bool (*test)(int status)) {
   int status;

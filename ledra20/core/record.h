@@ -9,6 +9,7 @@
 
 class CBaseTable;
 class CBaseIterator;
+class CBaseSchema;
 
 // Record status, held in the row's status column.
 enum eRecordStatus : int {
@@ -60,6 +61,8 @@ class LEDRA_API CBaseRecord {
 
   int ConstructFldsArray();
 
+  // The column the schema names through position; -1 without a schema.
+  int Column(int (CBaseSchema::*position)() const) const;
   // The field in column, or null when the record is detached, the table has
   // no schema, or the column is not part of the row.
   CBaseField* FieldAt(int column) const;

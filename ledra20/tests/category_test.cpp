@@ -11,6 +11,8 @@ namespace {
 
 using ledra_test::Bytes;
 using ledra_test::Cp;
+using ledra_test::LoadBytes;
+using ledra_test::StoreBytes;
 
 // Adds a category by name with automatic index and id; returns the result.
 CatError AddNamed(CCategoryMgr& mgr, const char* name, int index = -1, int id = -1) {
@@ -26,21 +28,6 @@ CatError AddNamed(CCategoryMgr& mgr, const char* name, int index = -1, int id = 
 CString FileNameAt(CCategoryMgr& mgr, int index) {
   CCategory* cat = nullptr;
   return mgr.FindIndex(index, cat) == eCatOk ? cat->GetFileName() : CString("<none>");
-}
-
-std::string Store(CCategoryMgr& mgr) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    mgr.Serialize(ar);
-  }
-  return std::string(file.Data().begin(), file.Data().end());
-}
-
-void Load(CCategoryMgr& mgr, const std::string& bytes) {
-  CMemFile file(bytes.data(), bytes.size());
-  CArchive ar(&file, CArchive::load);
-  mgr.Serialize(ar);
 }
 
 TEST(CategoryMgr, ANewManagerHoldsTheUnfiledCategory) {
@@ -112,7 +99,7 @@ TEST(CategoryMgr, AutomaticIdsWrapFrom255To128) {
 
 TEST(CategoryMgr, AutomaticIdsStayAbove127WhateverTheFileSaid) {
   CCategoryMgr mgr;
-  Load(mgr, Bytes().U32(3).U32(0).str());
+  LoadBytes(mgr, Bytes().U32(3).U32(0).str());
   EXPECT_EQ(mgr.GetNextAddID(), 128);
 }
 
@@ -210,12 +197,12 @@ TEST(CategoryMgr, CopiesAreDeepAndSelfAssignmentChangesNothing) {
   EXPECT_EQ(mgr.GetCount(), 2);
   ASSERT_EQ(mgr.FindIndex(1, cat), eCatOk);
   EXPECT_EQ(cat->GetName(), "Cambiado");
-  EXPECT_EQ(Store(mgr), Store(assigned));
+  EXPECT_EQ(StoreBytes(mgr), StoreBytes(assigned));
 }
 
 TEST(CategoryArchive, OnlyUserCategoriesAreWrittenAndCounted) {
   CCategoryMgr mgr;
-  EXPECT_EQ(Store(mgr), Bytes().U32(128).U32(0).str());  // 8 bytes for the unfiled category alone
+  EXPECT_EQ(StoreBytes(mgr), Bytes().U32(128).U32(0).str());  // 8 bytes for the unfiled category alone
 
   AddNamed(mgr, "Trabajo", 3, 130);
   AddNamed(mgr, Cp("Niños"), -1, -1);
@@ -223,15 +210,15 @@ TEST(CategoryArchive, OnlyUserCategoriesAreWrittenAndCounted) {
                                   .U32(1).U32(128).U32(1).Text(Cp("Niños").str()).Text(Cp("Niños").str())
                                   .U32(3).U32(130).U32(0).Text("Trabajo").Text("Trabajo")
                                   .str();
-  EXPECT_EQ(Store(mgr), Bytes().U32(129).U32(2).str() + records);
+  EXPECT_EQ(StoreBytes(mgr), Bytes().U32(129).U32(2).str() + records);
   // Without the unfiled category the count still matches the records.
   mgr.Delete(0);
-  EXPECT_EQ(Store(mgr), Bytes().U32(129).U32(2).str() + records);
+  EXPECT_EQ(StoreBytes(mgr), Bytes().U32(129).U32(2).str() + records);
 
   CCategoryMgr loaded;
-  Load(loaded, Store(mgr));
+  LoadBytes(loaded, StoreBytes(mgr));
   EXPECT_EQ(loaded.GetCount(), 3);
-  EXPECT_EQ(Store(loaded), Store(mgr));
+  EXPECT_EQ(StoreBytes(loaded), StoreBytes(mgr));
   CCategory* cat = nullptr;
   ASSERT_EQ(loaded.FindIndex(3, cat), eCatOk);
   EXPECT_EQ(cat->GetID(), 130);
@@ -242,7 +229,7 @@ TEST(CategoryArchive, ReadingReplacesCategoriesUnderTheSameIndex) {
   CCategoryMgr mgr;
   AddNamed(mgr, "Viejo", 2, 140);
   AddNamed(mgr, "Queda", 4, 141);
-  Load(mgr, Bytes().U32(200).U32(1).U32(2).U32(9).U32(1).Text("Nuevo").Text("NUEVO").str());
+  LoadBytes(mgr, Bytes().U32(200).U32(1).U32(2).U32(9).U32(1).Text("Nuevo").Text("NUEVO").str());
   CCategory* cat = nullptr;
   ASSERT_EQ(mgr.FindIndex(2, cat), eCatOk);
   EXPECT_EQ(cat->GetName(), "Nuevo");
@@ -264,7 +251,7 @@ TEST(CategoryArchive, DamagedBlocksFailTheRead) {
   };
   for (const Case& c : cases) {
     CCategoryMgr mgr;
-    EXPECT_THROW(Load(mgr, c.bytes), CArchiveException) << c.name;
+    EXPECT_THROW(LoadBytes(mgr, c.bytes), CArchiveException) << c.name;
   }
 }
 

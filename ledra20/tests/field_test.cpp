@@ -16,21 +16,8 @@ namespace {
 
 using ledra_test::Bytes;
 using ledra_test::Cp;
-
-std::string Store(CBaseField& field) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    field.Serialize(ar);
-  }
-  return std::string(file.Data().begin(), file.Data().end());
-}
-
-void Load(CBaseField& field, const std::string& bytes) {
-  CMemFile file(bytes.data(), bytes.size());
-  CArchive ar(&file, CArchive::load);
-  field.Serialize(ar);
-}
+using ledra_test::LoadBytes;
+using ledra_test::StoreBytes;
 
 CString Text(const CStringField& field) {
   CString out;
@@ -143,7 +130,7 @@ TEST(FieldValues, BoolKeepsTheValueItWasGiven) {
   CBoolField flag(0);
   flag.SetBool(5);
   EXPECT_EQ(flag.IsTrue(), 5);
-  EXPECT_EQ(Store(flag), Bytes().U32(6).U32(5).str());
+  EXPECT_EQ(StoreBytes(flag), Bytes().U32(6).U32(5).str());
 }
 
 TEST(FieldValues, AlphaGetValueNeedsRoomForTheWholeValue) {
@@ -238,33 +225,33 @@ TEST(FieldArchive, EachKindHasItsByteForm) {
       {"empty alpha", emptyAlpha, Bytes().U32(4).U32(0).str()},
       {"text", text, Bytes().U32(5).U32(1).Text("hola").str()},
   };
-  for (const Case& c : cases) EXPECT_EQ(Store(c.field), c.bytes) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(StoreBytes(c.field), c.bytes) << c.name;
 }
 
 TEST(FieldArchive, TextKeepsItsCaseFlagAndBytes) {
   const std::string bytes = Bytes().U32(5).U32(1).Text("\xC1rbol\r\n\x80").str();
   CTextOps text("");
-  Load(text, bytes);
+  LoadBytes(text, bytes);
   EXPECT_EQ(text.GetMyKind(), eStringType);
   EXPECT_EQ(Text(text), "\xC1rbol\r\n\x80");
   EXPECT_FALSE(text == CStringField("\xE1RBOL\r\n\x80", 0));  // the flag came back as 1
-  EXPECT_EQ(Store(text), bytes);
+  EXPECT_EQ(StoreBytes(text), bytes);
 }
 
 TEST(FieldArchive, ReadingRefusesAStoredKindOfAnotherClass) {
   CIntegerField number(4);
-  EXPECT_THROW(Load(number, Bytes().U32(5).U32(0).Text("x").str()), CArchiveException);
+  EXPECT_THROW(LoadBytes(number, Bytes().U32(5).U32(0).Text("x").str()), CArchiveException);
   EXPECT_EQ(number.GetMyKind(), eIntegerType);
   EXPECT_EQ(Value(number), 4);
   CStringField text("", 0);
-  EXPECT_THROW(Load(text, Bytes().U32(1).U32(7).str()), CArchiveException);
+  EXPECT_THROW(LoadBytes(text, Bytes().U32(1).U32(7).str()), CArchiveException);
 }
 
 TEST(FieldArchive, AlphaLengthsAreCheckedAgainstTheBytesThatFollow) {
   CAlphaField alpha("old", 3);
-  Load(alpha, Bytes().U32(4).U32(0xFFFFFFFD).str());  // a negative length reads as empty
+  LoadBytes(alpha, Bytes().U32(4).U32(0xFFFFFFFD).str());  // a negative length reads as empty
   EXPECT_EQ(alpha.GetLength(), 0);
-  EXPECT_THROW(Load(alpha, Bytes().U32(4).U32(0x7FFFFFFF).Raw("ab").str()), CArchiveException);
+  EXPECT_THROW(LoadBytes(alpha, Bytes().U32(4).U32(0x7FFFFFFF).Raw("ab").str()), CArchiveException);
   EXPECT_EQ(alpha.GetLength(), 0);
 }
 

@@ -67,27 +67,6 @@ class HostWindow : public ::testing::Test {
   HWND m_hWnd = nullptr;
 };
 
-class CNarrowSchema : public CBaseSchema {
- public:
-  long DiscoverSchema() override {
-    m_FieldsPerRow = 3;
-    m_FieldTypes.SetSize(3);
-    for (int c = 0; c < 3; ++c) m_FieldTypes[c] = eIntegerType;
-    m_RecordIdPos = 0;
-    m_RecordStatusPos = 1;
-    m_PlacementPos = 2;
-    return 0;
-  }
-};
-
-class CNarrowTable : public CBaseTable {
- public:
-  CNarrowTable() : CBaseTable(kMemoTableSignature) {
-    m_pSchema = std::make_unique<CNarrowSchema>();
-    m_pSchema->DiscoverSchema();
-  }
-};
-
 TEST_F(HostWindow, PumpRunsAfterEvery15000FieldsAndEvery500RowsLeft) {
   TestDir dir;
   const std::string path = dir.Path("t.dat");

@@ -11,29 +11,6 @@ namespace {
 
 using namespace ledra_test;
 
-// Three integer columns: the bookkeeping values alone.
-class CNarrowSchema : public CBaseSchema {
- public:
-  long DiscoverSchema() override {
-    m_FieldsPerRow = 3;
-    m_FieldTypes.SetSize(3);
-    for (int c = 0; c < 3; ++c) m_FieldTypes[c] = eIntegerType;
-    m_RecordIdPos = 0;
-    m_RecordStatusPos = 1;
-    m_PlacementPos = 2;
-    return 0;
-  }
-};
-
-class CNarrowTable : public CBaseTable {
- public:
-  CNarrowTable() : CBaseTable(kMemoTableSignature) {
-    m_pSchema = std::make_unique<CNarrowSchema>();
-    m_pSchema->DiscoverSchema();
-  }
-  long SlotCount() const { return m_pFields->GetSize(); }
-};
-
 // Sets TZ for one test and puts the old zone back afterwards.
 class ZoneGuard {
  public:

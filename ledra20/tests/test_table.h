@@ -101,6 +101,45 @@ class CTestRecord : public CBaseRecord {
   }
 };
 
+// Three integer columns: the bookkeeping values alone.
+class CNarrowSchema : public CBaseSchema {
+ public:
+  long DiscoverSchema() override {
+    m_FieldsPerRow = 3;
+    m_FieldTypes.SetSize(3);
+    for (int c = 0; c < 3; ++c) m_FieldTypes[c] = eIntegerType;
+    m_RecordIdPos = 0;
+    m_RecordStatusPos = 1;
+    m_PlacementPos = 2;
+    return 0;
+  }
+};
+
+class CNarrowTable : public CBaseTable {
+ public:
+  CNarrowTable() : CBaseTable(kMemoTableSignature) {
+    m_pSchema = std::make_unique<CNarrowSchema>();
+    m_pSchema->DiscoverSchema();
+  }
+  long SlotCount() const { return m_pFields->GetSize(); }
+};
+
+// The bytes an object writes through an archive, and reading it back.
+inline std::string StoreBytes(CObject& object) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    object.Serialize(ar);
+  }
+  return std::string(file.Data().begin(), file.Data().end());
+}
+
+inline void LoadBytes(CObject& object, const std::string& bytes) {
+  CMemFile file(bytes.data(), bytes.size());
+  CArchive ar(&file, CArchive::load);
+  object.Serialize(ar);
+}
+
 // Appends a row and fills it; the record stays attached to it.
 inline void AppendRow(CTestTable& table, CTestRecord& rec, int id, const char* text, int status = 0,
                       int category = 0) {
