@@ -248,13 +248,16 @@ BENCHMARK(BM_SqliteSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the results as usual and keeps each benchmark's time per iteration.
+// Prints the results as usual and keeps each benchmark's time per iteration
+// (the median when the runs are repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred) m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")) continue;
+      m_ms[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
   }
   void PrintRatios() const {
     auto ratio = [this](const char* ours, const char* theirs) {
