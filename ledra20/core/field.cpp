@@ -9,6 +9,14 @@ std::int32_t CBaseField::m_UseCount = 0;
 
 void* CBaseField::operator new(std::size_t size) { return ledra::AllocateField(size); }
 
+void* CBaseField::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return ledra::AllocateField(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 void CBaseField::operator delete(void* block, std::size_t size) noexcept { ledra::FreeField(block, size); }
 
 CBaseField::CBaseField() : m_Kind(eNoType) {}

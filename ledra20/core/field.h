@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "classlib/archive.h"
 #include "classlib/object.h"
@@ -40,8 +41,11 @@ class LEDRA_API CBaseField : public CObject {
   virtual eFieldTypes GetMyKind() const;
   virtual int IsEmpty();
 
-  // Field objects come from the field pool (field_pool.h).
+  // Field objects come from the field pool (field_pool.h). The form that
+  // returns null instead of throwing is kept for derived classes; should
+  // a constructor throw after it, the block stays with the pool unused.
   static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
   static void operator delete(void* block, std::size_t size) noexcept;
 
   // Exported class-wide data that no operation of the library touches.

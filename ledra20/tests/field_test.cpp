@@ -194,7 +194,7 @@ TEST(FieldStorage, ManyFieldsAliveTogetherKeepTheirOwnValues) {
     fields.emplace_back(new CStringField(CString(std::to_string(i).c_str()), 0));
     fields.emplace_back(new CAlphaField("ab", i % 3));
   }
-  for (int i = 0; i < 30000; i += 2) fields[3 * i].reset(new CBoolField(-i));  // freed blocks are reused
+  for (int i = 0; i < 30000; i += 2) fields[3 * i].reset(new (std::nothrow) CBoolField(-i));  // blocks are reused
   for (int i = 0; i < 30000; ++i) {
     if (i % 2 == 0) {
       EXPECT_EQ(static_cast<CBoolField&>(*fields[3 * i]).IsTrue(), -i);
