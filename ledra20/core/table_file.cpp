@@ -1,0 +1,201 @@
+// Reading and writing a table's archive file (the layout is in table.h).
+#include <new>
+
+#include "core/ledra_strings.h"
+#include "core/message_pump.h"
+#include "core/replacement_file.h"
+#include "core/table.h"
+
+namespace {
+
+// Long loads and saves give the host's message loop up to this long ...
+constexpr WORD kPumpBudgetMs = 2000;
+// ... after every so many field records, and after every so many rows created.
+constexpr long kFieldsPerPump = 15000;
+constexpr long kRowsPerPump = 500;
+// A platform description of a file error is cut to this many characters.
+constexpr UINT kErrorDescriptionLength = 254;
+
+void PumpAfterSlot(long slot) {
+  if (slot != 0 && slot % kFieldsPerPump == 0) ledra::PumpWaitingMessages(kPumpBudgetMs);
+}
+
+[[noreturn]] void FailRead(CArchive& ar, int cause = CArchiveException::badSchema) {
+  throw CArchiveException(cause, ar.GetFile()->GetFilePath());
+}
+
+CString ExportFailure(const CException& error) {
+  char description[kErrorDescriptionLength + 1] = "";
+  error.GetErrorMessage(description, sizeof description);
+  CString text;
+  text.LoadString(IDS_EXPORT_FAILED);
+  return text + description;
+}
+
+}  // namespace
+
+void CBaseTable::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << static_cast<DWORD>(m_TableSignature) << m_FileName;
+    CString translated;
+    ar << (m_TranslateLineBreaks && SubstCRwithNL(translated) ? translated : m_TableString);
+    m_pCategoryMgr->Serialize(ar);
+    if (m_pSchema) {
+      m_pSchema->Serialize(ar);
+    } else {
+      CBaseSchema().Serialize(ar);
+    }
+    m_pFields->Serialize(ar);
+    for (long i = 0; i < m_pFields->GetSize(); ++i) {
+      if (CBaseField* field = m_pFields->ElementAt(i)) field->Serialize(ar);
+      PumpAfterSlot(i);
+    }
+    return;
+  }
+
+  DWORD stored;
+  ar >> stored >> m_FileName;
+  if (m_TranslateLineBreaks) {
+    CString text;
+    ar >> text;
+    SubstNLwithCR(text);
+  } else {
+    ar >> m_TableString;
+  }
+  CheckSignature(stored);
+  if (!m_pSchema) FailRead(ar);
+  m_pCategoryMgr->Serialize(ar);
+  m_pSchema->Serialize(ar);
+  m_pFields->Serialize(ar);
+  if (ReadInFields(ar) != 0) FailRead(ar);
+}
+
+// The address and to-do tables once shared a signature: a file signed as an
+// address book whose table string holds no line feed is a to-do list.
+void CBaseTable::CheckSignature(std::uint32_t stored) const {
+  const bool hasLineFeed = m_TableString.Find('\n') >= 0;
+  bool accepted;
+  if (m_TableSignature == kToDoTableSignature && stored == kAddressTableSignature) {
+    accepted = !hasLineFeed;
+  } else if (m_TableSignature == kAddressTableSignature && stored == kAddressTableSignature) {
+    accepted = hasLineFeed;
+  } else {
+    accepted = stored == m_TableSignature;
+  }
+  if (!accepted) throw CArchiveException(CArchiveException::badSchema);
+}
+
+long CBaseTable::ReadInFields(CArchive& ar) {
+  const CWordArray* kinds = ColumnKinds();
+  if (!kinds || !m_pFields || kinds->GetSize() <= 0) return -1;
+  const long perRow = kinds->GetSize();
+  const long rows = m_pFields->GetSize() / perRow;
+  // Slots after the last whole row belong to no row: they are dropped, and
+  // their records, if any, are not read.
+  m_pFields->Truncate(rows * perRow);
+
+  long slot = 0;
+  for (long row = 0; row < rows; ++row) {
+    for (long c = 0; c < perRow; ++c) {
+      CBaseField* field = nullptr;
+      if (ConstructProperField(static_cast<eFieldTypes>((*kinds)[static_cast<int>(c)]), &field) != 0) return -1;
+      m_pFields->SetAt(field, slot++);
+    }
+    const long rowsLeft = rows - row - 1;
+    if (rowsLeft != 0 && rowsLeft % kRowsPerPump == 0) ledra::PumpWaitingMessages(kPumpBudgetMs);
+  }
+  for (long i = 0; i < m_pFields->GetSize(); ++i) {
+    if (CBaseField* field = m_pFields->ElementAt(i)) field->Serialize(ar);
+    PumpAfterSlot(i);
+  }
+  return 0;
+}
+
+long CBaseTable::OpenFrom(const CString& path, long) {
+  ledra::CHostInputLock inputLock;
+  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return eFileNotFound;
+
+  CFile file;
+  CFileException openError;
+  if (!file.Open(path, CFile::modeReadWrite | CFile::shareDenyWrite, &openError)) return openError.m_cause;
+
+  DestroyAllFields();
+  if (m_pSchema) m_pSchema->Empty();
+  m_pCategoryMgr->DeleteAllCategories(0);
+  bool read = false;
+  try {
+    CArchive ar(&file, CArchive::load, 4096);
+    Serialize(ar);
+    ar.Close();
+    file.Close();
+    read = true;
+  } catch (const CException&) {
+  } catch (const std::bad_alloc&) {
+  }
+  if (!read) {
+    file.Abort();
+    KeepWholeRowsAfterFailedRead();
+    return eFileUnreadable;
+  }
+  return 0;
+}
+
+// After a failed read the table has its own column description again. Rows
+// stay when their fields were all created for those very columns (the
+// failure came among the values); rows still being made, or made for other
+// columns, would be misread or written back unreadable, and are dropped.
+void CBaseTable::KeepWholeRowsAfterFailedRead() {
+  if (!m_pSchema) {
+    DestroyAllFields();
+    return;
+  }
+  const CWordArray* kinds = nullptr;
+  m_pSchema->GetFieldTypes(kinds);
+  const CWordArray fileKinds = *kinds;
+  m_pSchema->DiscoverSchema();
+  m_pSchema->GetFieldTypes(kinds);
+  bool complete = kinds->GetSize() == fileKinds.GetSize();
+  for (int c = 0; complete && c < kinds->GetSize(); ++c) complete = (*kinds)[c] == fileKinds[c];
+  for (long i = 0; complete && i < m_pFields->GetSize(); ++i) complete = m_pFields->ElementAt(i) != nullptr;
+  if (!complete) DestroyAllFields();
+}
+
+long CBaseTable::WriteTableFile(const CString& path, CString* errorText) {
+  ledra::CReplacementFile replacement(path);
+  try {
+    replacement.Begin();
+    m_FileName = path;
+    CArchive ar(&replacement.File(), CArchive::store, 4096);
+    try {
+      Serialize(ar);
+      ar.Close();
+    } catch (...) {
+      ar.Abort();
+      throw;
+    }
+    replacement.Commit();
+  } catch (const CFileException& error) {
+    if (errorText) *errorText = ExportFailure(error);
+    return error.m_cause;
+  } catch (const CArchiveException& error) {
+    if (errorText) *errorText = ExportFailure(error);
+    return error.m_cause;
+  } catch (const std::bad_alloc&) {
+    if (errorText) *errorText = ExportFailure(CMemoryException());
+    return -1;
+  }
+  return 0;
+}
+
+long CBaseTable::SaveTo(const CString& path) {
+  ledra::CHostInputLock inputLock;
+  return WriteTableFile(path, nullptr);
+}
+
+long CBaseTable::Save() {
+  if (m_FileName.IsEmpty()) return eNoFileName;
+  const CString path = m_FileName;
+  return SaveTo(path);
+}
+
+long CBaseTable::ExportTo(const CString& path, CString& errorText) { return WriteTableFile(path, &errorText); }
