@@ -82,6 +82,8 @@ class LEDRA_API CBaseTable : public CObject {
 
  protected:
   friend class CBaseRecord;
+  // Iterators enter the rows' key fields into their key objects.
+  friend class CBaseIterator;
 
   long ReadInFields(CArchive& ar);
   long DestroyAllFields();

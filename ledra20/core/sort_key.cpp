@@ -1,0 +1,348 @@
+#include "core/sort_key.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "core/number_fields.h"
+#include "core/string_field.h"
+#include "core/table_status.h"
+
+std::int32_t CSortedTDFields::m_AnyDiffs = 0;
+
+namespace {
+
+// Compares two key fields. A missing field (an entry filled with fewer keys
+// than its layout holds) compares equal, as fields of different kinds do.
+int CompareKeys(CBaseField* a, CBaseField* b) { return a && b ? a->Compare(b) : 0; }
+
+// The first keys of two entries, noting when they differ.
+int CompareFirstKeys(const CSortField* a, const CSortField* b) {
+  const int result = CompareKeys(a->m_pField, b->m_pField);
+  if (result != 0) CSortedTDFields::m_AnyDiffs = 1;
+  return result;
+}
+
+}  // namespace
+
+CSortedTDFields::CSortedTDFields(int count, int column)
+    : m_Capacity(0), m_Assigned(0), m_Spare(0), m_KeyColumn(-1), m_Position(-1), m_KeyCount(1) {
+  if (count > 0) InitFieldPtrs(count, column);
+}
+
+CSortedTDFields::CSortedTDFields(const CSortedTDFields& other)
+    : m_Capacity(0), m_Assigned(0), m_Spare(0), m_KeyColumn(-1), m_Position(-1), m_KeyCount(1) {
+  *this = other;
+}
+
+CSortedTDFields& CSortedTDFields::operator=(const CSortedTDFields& other) {
+  if (&other == this) return *this;
+  std::unique_ptr<std::byte[]> entries;
+  if (other.m_pEntries) {
+    const std::size_t bytes = static_cast<std::size_t>(other.m_Capacity) * other.EntrySize();
+    entries = std::make_unique<std::byte[]>(bytes);
+    std::memcpy(entries.get(), other.m_pEntries.get(), bytes);
+  }
+  m_pEntries = std::move(entries);
+  m_Capacity = other.m_Capacity;
+  m_Assigned = other.m_Assigned;
+  m_Spare = other.m_Spare;
+  m_KeyColumn = other.m_KeyColumn;
+  m_Position = other.m_Position;
+  m_KeyCount = other.m_KeyCount;
+  return *this;
+}
+
+CSortedTDFields::~CSortedTDFields() = default;
+
+long CSortedTDFields::InitFieldPtrs(int count, int column) {
+  AllocFieldPtrs(count);
+  m_KeyColumn = column;
+  return 0;
+}
+
+long CSortedTDFields::AllocFieldPtrs(int count) {
+  AllocEntries(count, 1);
+  return 0;
+}
+
+bool CSortedTDFields::AllocEntries(int count, int keyCount) {
+  RemoveFieldPtrs();
+  m_KeyColumn = -1;
+  m_KeyCount = keyCount;
+  if (count <= 0) return false;
+  const std::size_t bytes = static_cast<std::size_t>(count) * EntrySize();
+  m_pEntries.reset(new (std::nothrow) std::byte[bytes]());
+  if (!m_pEntries) return false;
+  m_Capacity = count;
+  return true;
+}
+
+long CSortedTDFields::RemoveFieldPtrs() {
+  m_pEntries.reset();
+  m_Capacity = 0;
+  m_Assigned = 0;
+  m_Position = -1;
+  return 0;
+}
+
+std::size_t CSortedTDFields::EntrySize() const {
+  switch (m_KeyCount) {
+    case 2: return sizeof(CSort2Field);
+    case 3: return sizeof(CSort3Field);
+    default: return sizeof(CSortField);
+  }
+}
+
+CSortField* CSortedTDFields::EntryAt(long index) const {
+  if (!m_pEntries || index < 0 || index >= m_Capacity) return nullptr;
+  std::byte* at = m_pEntries.get() + static_cast<std::size_t>(index) * EntrySize();
+  switch (m_KeyCount) {
+    case 2: return reinterpret_cast<CSort2Field*>(at);
+    case 3: return reinterpret_cast<CSort3Field*>(at);
+    default: return reinterpret_cast<CSortField*>(at);
+  }
+}
+
+long CSortedTDFields::AssignFieldPtr(CBaseField* field, int offset) {
+  CSortField* entry = m_Assigned < m_Capacity ? EntryAt(m_Assigned) : nullptr;
+  if (!entry) return -1;
+  entry->m_pField = field;
+  entry->m_Offset = offset;
+  ++m_Assigned;
+  return 0;
+}
+
+int CSortedTDFields::IsSorted() { return m_pEntries && m_Assigned == m_Capacity ? 1 : 0; }
+
+int CSortedTDFields::IsSortedBy(int column) { return IsSorted() && column == m_KeyColumn ? 1 : 0; }
+
+long CSortedTDFields::SetTotalToAssigned() {
+  if (!m_pEntries || m_Assigned < 1) return -1;
+  m_Capacity = m_Assigned;
+  if (m_Position >= m_Capacity) m_Position = -1;
+  return 0;
+}
+
+long CSortedTDFields::SortEntries(int (*compare)(const void*, const void*)) {
+  if (!IsSorted()) return -1;
+  std::qsort(m_pEntries.get(), static_cast<std::size_t>(m_Assigned), EntrySize(), compare);
+  return 0;
+}
+
+long CSortedTDFields::ReSort() {
+  if (m_KeyCount != 1) return -1;
+  m_AnyDiffs = 0;
+  if (SortEntries(QSortCmp) != 0) return -1;
+  return m_AnyDiffs ? 0 : 1;
+}
+
+long CSortedTDFields::ReverseSort() {
+  if (m_KeyCount != 1) return -1;
+  m_AnyDiffs = 0;
+  if (SortEntries(QRevSortCmp) != 0) return -1;
+  return m_AnyDiffs ? 0 : 1;
+}
+
+int CSortedTDFields::QSortCmp(const void* a, const void* b) {
+  return CompareFirstKeys(static_cast<const CSortField*>(a), static_cast<const CSortField*>(b));
+}
+
+int CSortedTDFields::QRevSortCmp(const void* a, const void* b) { return -QSortCmp(a, b); }
+
+long CSortedTDFields::CalcFirstFieldInRecord() {
+  const CSortField* entry = m_Position < m_Assigned ? EntryAt(m_Position) : nullptr;
+  if (!entry || m_KeyColumn == -1) return -1;
+  const long offset = static_cast<long>(entry->m_Offset) - m_KeyColumn;
+  return offset >= 0 ? offset : -1;
+}
+
+long CSortedTDFields::MoveTo(long index, long& offset) {
+  m_Position = static_cast<std::int32_t>(index);
+  offset = CalcFirstFieldInRecord();
+  return offset >= 0 ? 0 : -1;
+}
+
+long CSortedTDFields::PositionToFirst(long& offset) {
+  if (!IsSorted()) return -1;
+  return MoveTo(0, offset);
+}
+
+long CSortedTDFields::PositionToNext(long& offset) {
+  if (!m_pEntries || m_Position < 0 || m_Position + 1 >= m_Assigned) return -1;
+  return MoveTo(m_Position + 1, offset);
+}
+
+long CSortedTDFields::PositionToOffset(long& offset, long index) {
+  if (!m_pEntries || index < 0 || index >= m_Assigned) return -1;
+  return MoveTo(index, offset);
+}
+
+CSortField* CSortedTDFields::UniqueSearch(CSortField* key, long& offset) {
+  if (!IsSorted()) return nullptr;
+  // Bisection over the entries, whatever their layout.
+  long low = 0;
+  long high = m_Assigned;
+  while (low < high) {
+    const long middle = low + (high - low) / 2;
+    CSortField* entry = EntryAt(middle);
+    const int order = QSortCmp(key, entry);
+    if (order < 0) {
+      high = middle;
+    } else if (order > 0) {
+      low = middle + 1;
+    } else {
+      return MoveTo(middle, offset) == 0 ? entry : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+CSortField* CSortedTDFields::DuplicateSearch(CSortField* key, long& offset) {
+  if (!IsSorted()) return nullptr;
+  for (long i = 0; i < m_Assigned; ++i) {
+    CSortField* entry = EntryAt(i);
+    if (QSortCmp(key, entry) == 0) return MoveTo(i, offset) == 0 ? entry : nullptr;
+  }
+  return nullptr;
+}
+
+long CSortedTDFields::FindKey(CBaseField& key, long& offset, bool unique) {
+  CSortField probe{&key, 0};
+  long found = -1;
+  const CSortField* entry = unique ? UniqueSearch(&probe, found) : DuplicateSearch(&probe, found);
+  if (!entry) return eKeyNotFound;
+  offset = found;
+  return 0;
+}
+
+long CSortedTDFields::PositionToUniqueKey(int key, long& offset) {
+  CIntegerField field(key);
+  return FindKey(field, offset, true);
+}
+
+long CSortedTDFields::PositionToUniqueKey(long key, long& offset) {
+  CDateField field(key);
+  return FindKey(field, offset, true);
+}
+
+long CSortedTDFields::PositionToUniqueKey(const CString& key, long& offset) {
+  CStringField field(key, 1);
+  return FindKey(field, offset, true);
+}
+
+long CSortedTDFields::PositionToDupeKey(int key, long& offset) {
+  CIntegerField field(key);
+  return FindKey(field, offset, false);
+}
+
+long CSortedTDFields::PositionToDupeKey(long key, long& offset) {
+  CDateField field(key);
+  return FindKey(field, offset, false);
+}
+
+long CSortedTDFields::PositionToDupeKey(const CString& key, long& offset) {
+  CStringField field(key, 1);
+  return FindKey(field, offset, false);
+}
+
+// Two keys.
+
+CSubSortedTDFields::CSubSortedTDFields(int count, int column, int subColumn) : m_SubColumn(-1) {
+  m_KeyCount = 2;
+  if (count > 0) {
+    InitFieldPtrs(count, column);
+    m_SubColumn = subColumn;
+  }
+}
+
+CSubSortedTDFields::~CSubSortedTDFields() = default;
+
+long CSubSortedTDFields::AllocFieldPtrs(int count) {
+  AllocEntries(count, 2);
+  m_SubColumn = -1;
+  return 0;
+}
+
+long CSubSortedTDFields::Assign2FieldPtr(CBaseField* field, int offset, CBaseField* secondField) {
+  auto* entry = static_cast<CSort2Field*>(m_Assigned < m_Capacity ? EntryAt(m_Assigned) : nullptr);
+  if (!entry || m_KeyCount != 2) return -1;
+  entry->m_pField = field;
+  entry->m_Offset = offset;
+  entry->m_pField2 = secondField;
+  ++m_Assigned;
+  return 0;
+}
+
+long CSubSortedTDFields::ReSort() {
+  if (m_KeyCount != 2) return -1;
+  return SortEntries(QSort2FieldCmp);
+}
+
+int CSubSortedTDFields::QSort2FieldCmp(const void* a, const void* b) {
+  const auto* left = static_cast<const CSort2Field*>(a);
+  const auto* right = static_cast<const CSort2Field*>(b);
+  const int first = CompareFirstKeys(left, right);
+  return first != 0 ? first : CompareKeys(left->m_pField2, right->m_pField2);
+}
+
+// Three keys.
+
+CSubSorted3TDFields::CSubSorted3TDFields(int count, int column, int subColumn, int subColumn2)
+    : m_SubColumn(-1), m_SubColumn2(-1) {
+  m_KeyCount = 3;
+  if (count > 0) {
+    InitFieldPtrs(count, column);
+    m_SubColumn = subColumn;
+    m_SubColumn2 = subColumn2;
+  }
+}
+
+CSubSorted3TDFields::~CSubSorted3TDFields() = default;
+
+long CSubSorted3TDFields::AllocFieldPtrs(int count) {
+  AllocEntries(count, 3);
+  m_SubColumn = -1;
+  m_SubColumn2 = -1;
+  return 0;
+}
+
+long CSubSorted3TDFields::Assign3FieldPtr(CBaseField* field, int offset, CBaseField* secondField,
+                                          CBaseField* thirdField) {
+  auto* entry = static_cast<CSort3Field*>(m_Assigned < m_Capacity ? EntryAt(m_Assigned) : nullptr);
+  if (!entry || m_KeyCount != 3 || !field || !secondField || !thirdField) return -1;
+  entry->m_pField = field;
+  entry->m_Offset = offset;
+  entry->m_pField2 = secondField;
+  entry->m_pField3 = thirdField;
+  ++m_Assigned;
+  return 0;
+}
+
+long CSubSorted3TDFields::ReSort() {
+  if (m_KeyCount != 3) return -1;
+  return SortEntries(QSort3FieldCmp);
+}
+
+CBaseField* CSubSorted3TDFields::FindNextFldPtr(CSort3FldPos& pos) {
+  if (!pos.m_pEntry) return nullptr;
+  CBaseField* const fields[] = {pos.m_pEntry->m_pField, pos.m_pEntry->m_pField2, pos.m_pEntry->m_pField3};
+  while (pos.m_Next >= 0 && pos.m_Next <= 2) {
+    CBaseField* field = fields[pos.m_Next++];
+    // A key that was never filled in counts as empty.
+    if (field && field->IsEmpty() != 1) return field;
+  }
+  return nullptr;
+}
+
+int CSubSorted3TDFields::QSort3FieldCmp(const void* a, const void* b) {
+  CSort3FldPos left{const_cast<CSort3Field*>(static_cast<const CSort3Field*>(a)), 0};
+  CSort3FldPos right{const_cast<CSort3Field*>(static_cast<const CSort3Field*>(b)), 0};
+  for (;;) {
+    CBaseField* mine = FindNextFldPtr(left);
+    CBaseField* theirs = FindNextFldPtr(right);
+    if (!mine || !theirs) return mine ? 1 : (theirs ? -1 : 0);
+    const int order = mine->Compare(theirs);
+    if (order != 0) return order;
+  }
+}
