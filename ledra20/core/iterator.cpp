@@ -130,24 +130,15 @@ long CBaseIterator::AttachFound(long found, long offset, CBaseRecord& rec) {
 }
 
 long CBaseIterator::FindByRecordId(int id, CBaseRecord& rec, int) {
-  if (!CanFindBy(SchemaColumn(&CBaseSchema::GetRecordIdPos))) return eRecordNotFound;
-  long offset = -1;
-  const long found = m_pSortKeys->PositionToUniqueKey(id, offset);
-  return AttachFound(found, offset, rec);
+  return FindByKey(SchemaColumn(&CBaseSchema::GetRecordIdPos), id, true, rec);
 }
 
 long CBaseIterator::FindByCatId(int id, CBaseRecord& rec, int) {
-  if (!CanFindBy(SchemaColumn(&CBaseSchema::GetCategoryIdPos))) return eRecordNotFound;
-  long offset = -1;
-  const long found = m_pSortKeys->PositionToDupeKey(id, offset);
-  return AttachFound(found, offset, rec);
+  return FindByKey(SchemaColumn(&CBaseSchema::GetCategoryIdPos), id, false, rec);
 }
 
 long CBaseIterator::FindByPlacementField(int value, CBaseRecord& rec, int) {
-  if (!CanFindBy(SchemaColumn(&CBaseSchema::GetPlacementPos))) return eRecordNotFound;
-  long offset = -1;
-  const long found = m_pSortKeys->PositionToUniqueKey(value, offset);
-  return AttachFound(found, offset, rec);
+  return FindByKey(SchemaColumn(&CBaseSchema::GetPlacementPos), value, true, rec);
 }
 
 // Sorting.

@@ -65,12 +65,19 @@ class LEDRA_API CBaseIterator {
   // When no two keys differ in a table of two or more rows the iterator
   // goes back to table order and the result is eKeysAllEqual.
   long SortUnlessAllEqual(long built);
-  // Whether a find by column can run: rows, a schema, and keys sorted with
-  // column as the first key.
-  bool CanFindBy(int column);
-  // After a key lookup that gave found and offset: attaches rec to the row
-  // and makes it the current one.
-  long AttachFound(long found, long offset, CBaseRecord& rec);
+  // Finds the row whose key in column is key (an int, long or CString, see
+  // CSortedTDFields) once the iterator is sorted with column as first key:
+  // by bisection when unique, else the first of equal keys. rec is attached
+  // to the row and FindNext goes on from it. eRecordNotFound when not sorted
+  // so, eKeyNotFound when absent.
+  template <class Key>
+  long FindByKey(int column, const Key& key, bool unique, CBaseRecord& rec) {
+    if (!CanFindBy(column)) return eRecordNotFound;
+    long offset = -1;
+    const long found =
+        unique ? m_pSortKeys->PositionToUniqueKey(key, offset) : m_pSortKeys->PositionToDupeKey(key, offset);
+    return AttachFound(found, offset, rec);
+  }
   // The column the schema names through position; -1 without a schema.
   int SchemaColumn(int (CBaseSchema::*position)() const) const;
 
@@ -81,6 +88,12 @@ class LEDRA_API CBaseIterator {
   std::int32_t m_Extra;
 
  private:
+  // Whether a find by column can run: rows, a schema, and keys sorted with
+  // column as the first key.
+  bool CanFindBy(int column);
+  // After a key lookup that gave found and offset: attaches rec to the row
+  // and makes it the current one.
+  long AttachFound(long found, long offset, CBaseRecord& rec);
   // Attaches rec to the row at offset and applies the skip of deleted rows.
   long Arrive(long offset, CBaseRecord& rec, int skipDeleted);
   // The table's fields when there is a key object and rows holding every
