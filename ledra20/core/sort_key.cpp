@@ -150,8 +150,10 @@ int CSortedTDFields::QSortCmp(const void* a, const void* b) {
 
 int CSortedTDFields::QRevSortCmp(const void* a, const void* b) { return -QSortCmp(a, b); }
 
-long CSortedTDFields::CalcFirstFieldInRecord() {
-  const CSortField* entry = m_Position < m_Assigned ? EntryAt(m_Position) : nullptr;
+long CSortedTDFields::CalcFirstFieldInRecord() { return RowOffsetOf(m_Position); }
+
+long CSortedTDFields::RowOffsetOf(long index) const {
+  const CSortField* entry = index < m_Assigned ? EntryAt(index) : nullptr;
   if (!entry || m_KeyColumn == -1) return -1;
   const long offset = static_cast<long>(entry->m_Offset) - m_KeyColumn;
   return offset >= 0 ? offset : -1;
@@ -161,6 +163,14 @@ long CSortedTDFields::MoveTo(long index, long& offset) {
   m_Position = static_cast<std::int32_t>(index);
   offset = CalcFirstFieldInRecord();
   return offset >= 0 ? 0 : -1;
+}
+
+CSortField* CSortedTDFields::Hit(long index, long& offset) {
+  const long row = RowOffsetOf(index);
+  if (row < 0) return nullptr;
+  m_Position = static_cast<std::int32_t>(index);
+  offset = row;
+  return EntryAt(index);
 }
 
 long CSortedTDFields::PositionToFirst(long& offset) {
@@ -185,14 +195,13 @@ CSortField* CSortedTDFields::UniqueSearch(CSortField* key, long& offset) {
   long high = m_Assigned;
   while (low < high) {
     const long middle = low + (high - low) / 2;
-    CSortField* entry = EntryAt(middle);
-    const int order = QSortCmp(key, entry);
+    const int order = QSortCmp(key, EntryAt(middle));
     if (order < 0) {
       high = middle;
     } else if (order > 0) {
       low = middle + 1;
     } else {
-      return MoveTo(middle, offset) == 0 ? entry : nullptr;
+      return Hit(middle, offset);
     }
   }
   return nullptr;
@@ -201,8 +210,7 @@ CSortField* CSortedTDFields::UniqueSearch(CSortField* key, long& offset) {
 CSortField* CSortedTDFields::DuplicateSearch(CSortField* key, long& offset) {
   if (!IsSorted()) return nullptr;
   for (long i = 0; i < m_Assigned; ++i) {
-    CSortField* entry = EntryAt(i);
-    if (QSortCmp(key, entry) == 0) return MoveTo(i, offset) == 0 ? entry : nullptr;
+    if (QSortCmp(key, EntryAt(i)) == 0) return Hit(i, offset);
   }
   return nullptr;
 }

@@ -105,9 +105,14 @@ class LEDRA_API CSortedTDFields {
   CSortField* EntryAt(long index) const;
   // Sorts the filled entries with compare; -1 unless all are filled.
   long SortEntries(int (*compare)(const void*, const void*));
+  // The row offset of filled entry index; -1 when there is none.
+  long RowOffsetOf(long index) const;
   // Makes entry index current and gives its row offset; -1 when the offset
   // is not a row.
   long MoveTo(long index, long& offset);
+  // A search's hit at entry index: made current with its row offset, unless
+  // that names no row (null, nothing changes).
+  CSortField* Hit(long index, long& offset);
   // Allocates count zeroed entries of the layout keyCount; false without memory.
   bool AllocEntries(int count, int keyCount);
 

@@ -232,6 +232,8 @@ TEST(SortKeys, EntriesMustAllBeFilledBeforeSortingOrWalking) {
   CSortedTDFields odd(1, 5);
   odd.AssignFieldPtr(&one, 2);
   EXPECT_EQ(odd.PositionToFirst(offset), -1);
+  EXPECT_EQ(odd.PositionToUniqueKey(1, offset), eKeyNotFound);
+  EXPECT_EQ(odd.PositionToDupeKey(1, offset), eKeyNotFound);
 }
 
 TEST(SortKeys, ReSortReportsWhetherAnyTwoKeysDiffered) {
