@@ -19,6 +19,10 @@ int CMemoRecord::operator==(const CBaseRecord& other) const {
   return 1;
 }
 
+int CMemoRecord::operator==(const CMemoRecord& other) const {
+  return operator==(static_cast<const CBaseRecord&>(other));
+}
+
 long CMemoRecord::Assign(const CBaseRecord& other) {
   if (!m_Attached) return -1;
   const CMemoRecord that(other);

@@ -13,6 +13,9 @@ class LEDRA_API CMemoRecord : public CBaseRecord {
   CMemoRecord(CBaseTable& table, unsigned short trackMode);
 
   int operator==(const CBaseRecord& other) const override;
+  // The same for two memo records: without it, a == b between them would be
+  // ambiguous against the reversed form that C++20 also considers.
+  int operator==(const CMemoRecord& other) const;
   // Copies every column both rows have, identity included, without marking
   // the record modified; -1 when this record is detached.
   long Assign(const CBaseRecord& other) override;
