@@ -1,0 +1,57 @@
+#include "dates/repeat_day_info.h"
+
+#include "dates/rule_archive.h"
+
+IMPLEMENT_SERIAL(CRepeateDayInfo, CObject, 1)
+
+CRepeateDayInfo::CRepeateDayInfo(eRepeateBrand brand, int interval, long endDate, eDayIndex firstDayOfWeek)
+    : m_Brand(brand),
+      m_Interval(interval),
+      m_EndDate(static_cast<std::int32_t>(endDate)),
+      m_FirstDayOfWeek(firstDayOfWeek) {}
+
+CRepeateDayInfo::CRepeateDayInfo(const CRepeateDayInfo& other) = default;
+CRepeateDayInfo& CRepeateDayInfo::operator=(const CRepeateDayInfo& other) = default;
+CRepeateDayInfo::~CRepeateDayInfo() = default;
+
+void CRepeateDayInfo::Serialize(CArchive& ar) {
+  ledra::SerializeEnum32(ar, m_Brand);
+  SerializeValue(ar, m_Interval);
+  SerializeValue(ar, m_EndDate);
+  ledra::SerializeEnum32(ar, m_FirstDayOfWeek);
+}
+
+long CRepeateDayInfo::CalcNextOccurrance(long, long, long& next) const {
+  next = 0;
+  return -1;
+}
+
+int CRepeateDayInfo::operator==(const CRepeateDayInfo& other) const {
+  return m_Brand == other.m_Brand && m_Interval == other.m_Interval && m_EndDate == other.m_EndDate &&
+         m_FirstDayOfWeek == other.m_FirstDayOfWeek;
+}
+
+int CRepeateDayInfo::Compare(CRepeateDayInfo& other) const { return *this == other; }
+
+int CRepeateDayInfo::SetInterval(int interval) {
+  if (interval < 1 || interval > 99) return -1;
+  m_Interval = interval;
+  return 0;
+}
+
+int CRepeateDayInfo::GetInterval() const { return m_Interval; }
+
+long CRepeateDayInfo::SetEndDate(long endDate) {
+  m_EndDate = static_cast<std::int32_t>(endDate);
+  return 0;
+}
+
+long CRepeateDayInfo::GetEndDate() const { return m_EndDate; }
+
+void CRepeateDayInfo::SetFirstDayOfWeek(eDayIndex day) { m_FirstDayOfWeek = day; }
+
+eDayIndex CRepeateDayInfo::GetFirstDayOfWeek() const { return m_FirstDayOfWeek; }
+
+eRepeateBrand CRepeateDayInfo::GetMyBrand() const { return m_Brand; }
+
+long CRepeateDayInfo::CountingInterval() const { return m_Interval < 1 ? 1 : m_Interval; }
