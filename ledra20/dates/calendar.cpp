@@ -37,9 +37,7 @@ long CRepeateDayInfo::ConvertFromTdDate(const TdDateType& date, const TdTimeType
 }
 
 long CRepeateDayInfo::DateToDays(long time) const {
-  TdDateType date;
-  TdTimeType timeOfDay;
-  ConvertToTdDate(date, timeOfDay, time);
+  const TdDateType date = LocalDateOf(time);
   const long y = date.year;
   long days = kDaysPerLeapCycle * (y / 4);
   if (y % 4 > 0) days += 366 + 365 * (y % 4 - 1);

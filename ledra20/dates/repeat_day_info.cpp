@@ -1,5 +1,6 @@
 #include "dates/repeat_day_info.h"
 
+#include "core/table_status.h"
 #include "dates/rule_archive.h"
 
 IMPLEMENT_SERIAL(CRepeateDayInfo, CObject, 1)
@@ -55,3 +56,40 @@ eDayIndex CRepeateDayInfo::GetFirstDayOfWeek() const { return m_FirstDayOfWeek; 
 eRepeateBrand CRepeateDayInfo::GetMyBrand() const { return m_Brand; }
 
 long CRepeateDayInfo::CountingInterval() const { return m_Interval < 1 ? 1 : m_Interval; }
+
+long CRepeateDayInfo::RoundUpToInterval(long count) const {
+  if (count <= 0) return 0;
+  const long interval = CountingInterval();
+  return (count + interval - 1) / interval * interval;
+}
+
+TdDateType CRepeateDayInfo::LocalDateOf(long time) const {
+  TdDateType date;
+  TdTimeType timeOfDay;
+  ConvertToTdDate(date, timeOfDay, time);
+  return date;
+}
+
+TdDateType CRepeateDayInfo::PackDate(long year, long month, long day) {
+  TdDateType date;
+  date.year = static_cast<std::uint16_t>((year - 1904) & 0x7F);
+  date.month = static_cast<std::uint16_t>(month & 0x0F);
+  date.day = static_cast<std::uint16_t>(day & 0x1F);
+  return date;
+}
+
+long CRepeateDayInfo::MidnightOn(const TdDateType& date) const {
+  long time = 0;
+  ConvertFromTdDate(date, TdTimeType(0, 0), time);
+  return time;
+}
+
+int CRepeateDayInfo::IsAfterEndDate(long time) const {
+  const long endDate = m_EndDate;
+  return LocalDateOf(time) > endDate;
+}
+
+long CRepeateDayInfo::OccurrenceResult(long next, long from) const {
+  if (LocalDateOf(next) < from) return -2;
+  return IsAfterEndDate(next) ? eNoOccurrence : eTableOk;
+}

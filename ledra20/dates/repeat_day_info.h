@@ -125,9 +125,25 @@ class LEDRA_API CRepeateDayInfo : public CObject {
   // 1..12.
   long DayOfWeek(long month, long day, long year) const;
 
-  // The interval the calculations count with: rules read from a file or
-  // built with interval 0 count as every day, week, month or year.
+  // Shared steps of the rules' calculations.
+  //
+  // The interval they count with: rules read from a file or built with
+  // interval 0 count as every day, week, month or year.
   long CountingInterval() const;
+  // count rounded up to a whole number of intervals; a negative count as 0.
+  long RoundUpToInterval(long count) const;
+  // The local date of a time.
+  TdDateType LocalDateOf(long time) const;
+  // A packed date; a year past the packed range wraps, as the field does.
+  static TdDateType PackDate(long year, long month, long day);
+  // 00:00 on a packed date.
+  long MidnightOn(const TdDateType& date) const;
+  // 1 when the local date of time lies after the end date's.
+  int IsAfterEndDate(long time) const;
+  // The verdict on an occurrence found at next when searching from from: 0
+  // on or before the end date, else eNoOccurrence; -2 when its date lies
+  // before from's.
+  long OccurrenceResult(long next, long from) const;
 
   eRepeateBrand m_Brand;
   std::int32_t m_Interval;

@@ -56,7 +56,8 @@ TEST_F(PackedDate, TakesTheLocalDateOfATime) {
   TdDateType other = Packed(2001, 2, 3);
   date = other;
   EXPECT_EQ(Word(date), Word(other));
-  date = date;
+  const TdDateType& self = date;
+  date = self;  // assigning a date to itself changes nothing
   EXPECT_EQ(Word(date), Word(other));
 }
 
