@@ -28,19 +28,15 @@ void CDateOfMonth::Serialize(CArchive& ar) {
 }
 
 long CDateOfMonth::CalcNextOccurrance(long start, long from, long& next) const {
-  next = 0;
-  if (IsAfterEndDate(from)) return eNoOccurrence;
-  if (from < start) from = start;
-  const TdDateType startDate = LocalDateOf(start);
-  const TdDateType fromDate = LocalDateOf(from);
+  TdDateType startDate, fromDate;
+  if (!BeginDateSearch(start, from, next, startDate, fromDate)) return eNoOccurrence;
   const long interval = CountingInterval();
-  const long months = (fromDate.year - startDate.year) * 12L + fromDate.month - startDate.month;
+  const long months = MonthsApart(startDate, fromDate);
   long k = RoundUpToInterval(months);
   // Past the day in a repeat month, the next repeat month is the one.
   if (fromDate.day > startDate.day && months % interval == 0 && fromDate.day > m_DayNumber) k += interval;
-  const long n = startDate.month - 1 + k;
-  const long year = startDate.year + 1904L + n / 12;
-  const long month = n % 12 + 1;
+  long year, month;
+  AddMonths(startDate, k, year, month);
   const long day = std::min<long>(m_DayNumber, DaysInMonth(month, year));
   next = MidnightOn(PackDate(year, month, day));
   return OccurrenceResult(next, from);
@@ -73,11 +69,8 @@ void CDateOfYear::Serialize(CArchive& ar) {
 }
 
 long CDateOfYear::CalcNextOccurrance(long start, long from, long& next) const {
-  next = 0;
-  if (IsAfterEndDate(from)) return eNoOccurrence;
-  if (from < start) from = start;
-  const TdDateType startDate = LocalDateOf(start);
-  const TdDateType fromDate = LocalDateOf(from);
+  TdDateType startDate, fromDate;
+  if (!BeginDateSearch(start, from, next, startDate, fromDate)) return eNoOccurrence;
   const long interval = CountingInterval();
   const long years = fromDate.year - startDate.year;
   long k = RoundUpToInterval(years);

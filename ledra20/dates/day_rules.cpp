@@ -176,22 +176,16 @@ void CDayOfMonth::Serialize(CArchive& ar) {
 // Walks the repeat months from the first one not before from's month until
 // the given weekday of the month falls on or after from's date.
 long CDayOfMonth::CalcNextOccurrance(long start, long from, long& next) const {
-  next = 0;
-  if (IsAfterEndDate(from)) return eNoOccurrence;
-  if (from < start) from = start;
-  const TdDateType startDate = LocalDateOf(start);
-  const TdDateType fromDate = LocalDateOf(from);
-  const long startYear = startDate.year + 1904L;
-  const long months = (fromDate.year - startDate.year) * 12L + fromDate.month - startDate.month;
+  TdDateType startDate, fromDate;
+  if (!BeginDateSearch(start, from, next, startDate, fromDate)) return eNoOccurrence;
   const long target = CalcDayMultiple();
   const long interval = CountingInterval();
 
   TdDateType candidate;
-  for (long k = RoundUpToInterval(months); candidate < fromDate; k += interval) {
-    const long n = startDate.month - 1 + k;
-    const long year = startYear + n / 12;
-    if (year > 2031) return eNoOccurrence;
-    const long month = n % 12 + 1;
+  for (long k = RoundUpToInterval(MonthsApart(startDate, fromDate)); candidate < fromDate; k += interval) {
+    long year, month;
+    AddMonths(startDate, k, year, month);
+    if (year > kLastTdYear) return eNoOccurrence;
     const long firstWeekday = ApptDayOfWeek(month, 1, year);
     long day = target % kDaysPerWeek >= firstWeekday ? target - firstWeekday + 1 : target - firstWeekday + 8;
     // A month with four of the weekday has its last one in the fourth week.

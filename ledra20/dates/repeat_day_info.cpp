@@ -84,9 +84,28 @@ long CRepeateDayInfo::MidnightOn(const TdDateType& date) const {
   return time;
 }
 
+long CRepeateDayInfo::MonthsApart(const TdDateType& earlier, const TdDateType& later) {
+  return (later.year - earlier.year) * 12L + later.month - earlier.month;
+}
+
+void CRepeateDayInfo::AddMonths(const TdDateType& date, long months, long& year, long& month) {
+  const long n = date.month - 1 + months;
+  year = date.year + 1904L + n / 12;
+  month = n % 12 + 1;
+}
+
 int CRepeateDayInfo::IsAfterEndDate(long time) const {
   const long endDate = m_EndDate;
   return LocalDateOf(time) > endDate;
+}
+
+bool CRepeateDayInfo::BeginDateSearch(long start, long from, long& next, TdDateType& startDate,
+                                      TdDateType& fromDate) const {
+  next = 0;
+  if (IsAfterEndDate(from)) return false;
+  startDate = LocalDateOf(start);
+  fromDate = LocalDateOf(from < start ? start : from);
+  return true;
 }
 
 long CRepeateDayInfo::OccurrenceResult(long next, long from) const {

@@ -138,8 +138,17 @@ class LEDRA_API CRepeateDayInfo : public CObject {
   static TdDateType PackDate(long year, long month, long day);
   // 00:00 on a packed date.
   long MidnightOn(const TdDateType& date) const;
+  // Whole months from one date's month to a later date's month.
+  static long MonthsApart(const TdDateType& earlier, const TdDateType& later);
+  // The year and month that lie a number of months after a date's month.
+  static void AddMonths(const TdDateType& date, long months, long& year, long& month);
   // 1 when the local date of time lies after the end date's.
   int IsAfterEndDate(long time) const;
+  // The first steps of a search by months or years: next is cleared; false
+  // when from lies past the end date, so that nothing can occur. Otherwise
+  // the local dates of the start and of from, raised to the start when it
+  // lies before it.
+  bool BeginDateSearch(long start, long from, long& next, TdDateType& startDate, TdDateType& fromDate) const;
   // The verdict on an occurrence found at next when searching from from: 0
   // on or before the end date, else eNoOccurrence; -2 when its date lies
   // before from's.

@@ -54,8 +54,9 @@ struct LEDRA_API TdTimeType {
 };
 static_assert(sizeof(TdTimeType) == 2, "the time of day is two bytes");
 
-// The last day number the handheld can express: 2031-12-31, counting
-// 1904-01-01 as day 0.
+// The last year the handheld can express, and its last day as a day number:
+// 2031-12-31, counting 1904-01-01 as day 0.
+constexpr long kLastTdYear = 2031;
 constexpr long kLastTdDay = 46751;
 
 // 2031-12-31 23:59:59 as the runtime converts it with the zone's daylight

@@ -2,63 +2,33 @@
 // local times written as dates, and the calendar arithmetic that the rules
 // keep protected.
 #pragma once
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "classlib/ctime.h"
+#include "classlib/tests/test_zone.h"
 #include "dates/repeat_day_info.h"
 
 namespace ledra_test {
 
 // The zone the tests count in: Europe/Madrid, where daylight saving matters.
-// The old zone comes back afterwards.
 class ZoneTest : public ::testing::Test {
  protected:
-  explicit ZoneTest(const char* zone = "Europe/Madrid") {
-    const char* old = std::getenv("TZ");
-    m_hadZone = old != nullptr;
-    if (old) m_oldZone = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneTest() override {
-    if (m_hadZone)
-      setenv("TZ", m_oldZone.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
+  explicit ZoneTest(const char* zone = "Europe/Madrid") : m_zone(zone) {}
 
  private:
-  bool m_hadZone = false;
-  std::string m_oldZone;
+  TestZone m_zone;
 };
 
 // A local time, daylight saving as the zone has it on that date.
 inline long At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  struct tm parts {};
-  parts.tm_year = year - 1900;
-  parts.tm_mon = month - 1;
-  parts.tm_mday = day;
-  parts.tm_hour = hour;
-  parts.tm_min = minute;
-  parts.tm_sec = second;
-  parts.tm_isdst = -1;
-  return static_cast<long>(std::mktime(&parts));
+  return static_cast<long>(CTime(year, month, day, hour, minute, second).GetTime());
 }
 
 // The local breakdown of a time, as "YYYY-MM-DD hh:mm:ss", for messages and
 // comparisons that name the date.
-inline std::string Local(long time) {
-  const std::time_t t = static_cast<std::time_t>(time);
-  struct tm parts {};
-  localtime_r(&t, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-  return text;
-}
+inline std::string Local(long time) { return CTime(time).Format("%Y-%m-%d %H:%M:%S").str(); }
 
 // The rules' calendar arithmetic, reachable from a test.
 class CCalendar : public CRepeateDayInfo {

@@ -25,6 +25,17 @@ std::uint16_t Word(const TdDateType& date) {
   return word;
 }
 
+// All five comparisons of a packed date with b agree with order (-1 before,
+// 0 the same date, 1 after).
+template <class B>
+void ExpectOrder(const TdDateType& a, const B& b, int order) {
+  EXPECT_EQ(a == b, order == 0);
+  EXPECT_EQ(a < b, order < 0);
+  EXPECT_EQ(a > b, order > 0);
+  EXPECT_EQ(a <= b, order <= 0);
+  EXPECT_EQ(a >= b, order >= 0);
+}
+
 class PackedDate : public ZoneTest {};
 
 TEST_F(PackedDate, IsOneWordOfYearMonthAndDayBits) {
@@ -75,11 +86,7 @@ TEST_F(PackedDate, ComparesYearThenMonthThenDay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << Word(c.a) << " vs " << Word(c.b));
-    EXPECT_EQ(c.a == c.b, c.order == 0);
-    EXPECT_EQ(c.a < c.b, c.order < 0);
-    EXPECT_EQ(c.a > c.b, c.order > 0);
-    EXPECT_EQ(c.a <= c.b, c.order <= 0);
-    EXPECT_EQ(c.a >= c.b, c.order >= 0);
+    ExpectOrder(c.a, c.b, c.order);
   }
 }
 
@@ -98,11 +105,7 @@ TEST_F(PackedDate, ComparesWithTheLocalDateOfATime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << Word(c.date) << " vs " << Local(c.time));
-    EXPECT_EQ(c.date == c.time, c.order == 0);
-    EXPECT_EQ(c.date < c.time, c.order < 0);
-    EXPECT_EQ(c.date > c.time, c.order > 0);
-    EXPECT_EQ(c.date <= c.time, c.order <= 0);
-    EXPECT_EQ(c.date >= c.time, c.order >= 0);
+    ExpectOrder(c.date, c.time, c.order);
   }
 }
 

@@ -22,6 +22,12 @@ struct Case {
   long result, next;
 };
 
+// A case for one of several rules of a test.
+struct RuleCase {
+  const CRepeateDayInfo& rule;
+  Case c;
+};
+
 class RepeatRules : public ZoneTest {
  protected:
   static void Expect(const CRepeateDayInfo& rule, const Case& c) {
@@ -84,10 +90,7 @@ TEST_F(RepeatRules, MonthlyByDayFindsTheNthWeekdayOfRepeatMonths) {
   const CDayOfMonth secondTuesdayBimonthly(eSecondWeek, eTuesday, 2, maxDate());
   const CDayOfMonth lastMonday(eLastWeek, eMonday, 1, maxDate());
   const CDayOfMonth secondFriday(eSecondWeek, eFriday, 1, maxDate());
-  const struct {
-    const CDayOfMonth& rule;
-    Case c;
-  } cases[] = {
+  const RuleCase cases[] = {
       {lastFriday, {"last Friday of February", At(1997, 1, 31, 9), At(1997, 2, 1), 0, At(1997, 2, 28)}},
       {lastFriday, {"last Friday of March", At(1997, 1, 31, 9), At(1997, 3, 1), 0, At(1997, 3, 28)}},
       {lastFriday, {"the start itself", At(1997, 1, 31, 9), At(1997, 1, 31, 12), 0, At(1997, 1, 31)}},
@@ -111,10 +114,7 @@ TEST_F(RepeatRules, MonthlyByDateKeepsToTheMonthsLength) {
   const CDateOfMonth on15thQuarterly(15, 3, maxDate());
   const CDateOfMonth on15thByDefault(15, 0, maxDate());  // interval 0 counts as 1
   const CDateOfMonth yearlyOn15th(15, 12, maxDate());
-  const struct {
-    const CDateOfMonth& rule;
-    Case c;
-  } cases[] = {
+  const RuleCase cases[] = {
       {on31st, {"April has 30 days", At(1997, 1, 31, 9), At(1997, 4, 1), 0, At(1997, 4, 30)}},
       {on31st, {"February", At(1997, 1, 31, 9), At(1997, 2, 1), 0, At(1997, 2, 28)}},
       {on31st, {"a leap February", At(2000, 1, 31, 9), At(2000, 2, 1), 0, At(2000, 2, 29)}},
@@ -133,10 +133,7 @@ TEST_F(RepeatRules, YearlyByDateRepeatsTheStartsAnniversary) {
   const CDateOfYear everyOtherYear(eJanuary, 1, 2, maxDate());
   const CDateOfYear yearly(eJanuary, 1, 1, maxDate());
   const CDateOfYear ownDateIgnored(eDecember, 5, 1, maxDate());
-  const struct {
-    const CDateOfYear& rule;
-    Case c;
-  } cases[] = {
+  const RuleCase cases[] = {
       {everyOtherYear, {"between repeat years", At(1997, 3, 10, 9), At(1998, 6, 1), 0, At(1999, 3, 10)}},
       {everyOtherYear, {"past the day in a repeat year", At(1997, 3, 10, 9), At(1999, 6, 1), 0, At(2001, 3, 10)}},
       {everyOtherYear, {"on the day", At(1997, 3, 10, 9), At(1999, 3, 10, 18), 0, At(1999, 3, 10)}},
@@ -195,17 +192,14 @@ TEST_F(RepeatRules, IntervalsBelowOneCountAsOne) {
   CWeekly weekly(1 << eFriday, -4, maxDate());
   CDayOfMonth monthly(eFirstWeek, eMonday, 0, maxDate());
   CDateOfYear yearly(eJanuary, 1, 0, maxDate());
-  const long start = At(1997, 6, 2, 10);
-  const struct {
-    const CRepeateDayInfo& rule;
-    long next;
-  } cases[] = {
-      {daily, At(1997, 6, 10)}, {weekly, At(1997, 6, 13)}, {monthly, At(1997, 7, 7)}, {yearly, At(1998, 6, 2)}};
-  for (const auto& c : cases) {
-    long next = -1;
-    EXPECT_EQ(c.rule.CalcNextOccurrance(start, At(1997, 6, 10), next), 0) << c.rule.GetRuntimeClass()->m_lpszClassName;
-    EXPECT_EQ(next, c.next) << c.rule.GetRuntimeClass()->m_lpszClassName << ": " << Local(next);
-  }
+  const long start = At(1997, 6, 2, 10), from = At(1997, 6, 10);
+  const RuleCase cases[] = {
+      {daily, {"daily", start, from, 0, At(1997, 6, 10)}},
+      {weekly, {"weekly", start, from, 0, At(1997, 6, 13)}},
+      {monthly, {"monthly", start, from, 0, At(1997, 7, 7)}},
+      {yearly, {"yearly", start, from, 0, At(1998, 6, 2)}},
+  };
+  for (const auto& c : cases) Expect(c.rule, c.c);
 }
 
 TEST_F(RepeatRules, TheBaseNeverRepeats) {

@@ -1,11 +1,9 @@
 // The dates part of the shared library as an outside program sees it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <memory>
-#include <string>
 
+#include "classlib/tests/test_zone.h"
 #include "dates/repeat_field.h"
 #include "dates/td_date.h"
 
@@ -13,24 +11,7 @@ namespace {
 
 class SharedLibraryDates : public ::testing::Test {
  protected:
-  SharedLibraryDates() {
-    const char* old = std::getenv("TZ");
-    if (old) m_oldZone = old;
-    m_hadZone = old != nullptr;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  ~SharedLibraryDates() override {
-    if (m_hadZone)
-      setenv("TZ", m_oldZone.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool m_hadZone = false;
-  std::string m_oldZone;
+  TestZone m_zone{"UTC"};
 };
 
 TEST_F(SharedLibraryDates, MaxDateAndPackedDatesAreExported) {
