@@ -100,8 +100,11 @@ std::string RegistryFolder(bool create) {
   const std::string path = RegistryPath();
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) {
-    if (!create || errno != ENOENT || mkdir(path.c_str(), 0700) != 0) return {};
-    chmod(path.c_str(), 0700);
+    if (!create || errno != ENOENT) return {};
+    // Two programs starting together may both make it; the loser uses the
+    // winner's folder, after the same checks.
+    if (mkdir(path.c_str(), 0700) == 0) chmod(path.c_str(), 0700);
+    else if (errno != EEXIST) return {};
     if (lstat(path.c_str(), &st) != 0) return {};
   }
   if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) return {};
