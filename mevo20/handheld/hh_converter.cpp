@@ -195,7 +195,7 @@ LONG CHHMailConverter::PackMail(CFilter* pPrefs, CMessage* pMessage, HHRecordReq
   pRequest->recordSize = 0;
   pRequest->recordId = static_cast<DWORD>(static_cast<LONG>(m.m_nRecordId));
   pRequest->attributes = 0;
-  pRequest->category = static_cast<WORD>(m.m_nCategory);
+  pRequest->category = static_cast<std::int16_t>(m.m_nCategory);
 
   const CString userAccount = CurrentUserAccount();
   std::array<CString, kTexts> texts;
