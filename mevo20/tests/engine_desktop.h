@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mailsys/mail_sync.h"
@@ -48,6 +49,8 @@ class CDesktopState {
   }
   bool Fails(const std::string& operation);
 
+  // The calls recorded since the last time.
+  std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
   CDesktopMail* Find(const std::string& strId);
   // The inbox as "<id> <subject> read|unread" lines.
   std::vector<std::string> Inbox() const;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,7 +80,10 @@ class CSyncWorld {
   LONG Run() {
     adapter = std::make_unique<CMemoryDesktop>(desktop, &properties);
     if (bStoreCannotBeMade) adapter->m_pfnMakeMessageStore = [] { return static_cast<CMessageMgr*>(nullptr); };
-    return adapter->RunSync();
+    const LONG status = adapter->RunSync();
+    // Whatever the run did, it holds no message in hand afterwards.
+    EXPECT_EQ(adapter->m_pCurMessage, nullptr);
+    return status;
   }
 
   // The sync log entries written since the last call.
@@ -172,6 +176,13 @@ inline std::string InboxRecord(const CDesktopMail& mail, unsigned readFlag = 0) 
   std::erase(body, '\r');
   return Record(readFlag | (static_cast<unsigned>(mail.nPriority) << 10),
                 {mail.strSubject, mail.strFromAddr, "", "", "", "", kUserAccount, body});
+}
+
+// The subjects of handheld records, in record order.
+inline std::vector<std::string> Subjects(const std::vector<HHRecord>& records) {
+  std::vector<std::string> subjects;
+  for (const HHRecord& r : records) subjects.push_back(r.bytes.substr(6, r.bytes.find('\0', 6) - 6));
+  return subjects;
 }
 
 // Lines of the sync log, each "<kind>\t<text>\n".
