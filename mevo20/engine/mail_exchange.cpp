@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <unordered_set>
 
 #include "engine/handheld_ids.h"
 #include "engine/record_buffer.h"
@@ -80,21 +81,32 @@ LONG CMailSync::MarkHandheldRecords() {
 // inbox messages that the inbox no longer holds keep m_bRemove.
 LONG CMailSync::FetchDesktopInbox() {
   const bool bKeepsIds = KeepsMailIds() != 0;
+  std::vector<CMessage*> stored;
   std::vector<CMessage*> unconfirmed;
   ForEachStored(*m_pMessageMgr, [&](CMessage& m) {
+    stored.push_back(&m);
     if ((m.m_nCategory == CATEGORY_INBOX || m.m_nCategory == CATEGORY_DELETED) && !m.m_bRemove) {
       m.m_bRemove = 1;
       unconfirmed.push_back(&m);
     }
-    if (!bKeepsIds) {
-      m.m_strMailId.Empty();
-      m.m_MailRef = MailRef();
-    }
   });
-  // An inbox not read to its end says nothing about the messages not yet
-  // met: they stay in the store.
-  const auto abandon = [&](LONG status) {
-    for (CMessage* m : unconfirmed) m->m_bRemove = 0;
+  // Unless they stay valid between runs, desktop ids and references hold
+  // for this run only: every stored message the inbox shows takes them
+  // anew, and the others lose theirs when the pass ends. (Taking an
+  // unchanged id again costs nothing; clearing every id first would make
+  // the store move each message in its indexes twice.)
+  std::unordered_set<const CMessage*> shown;
+  const auto endPass = [&](LONG status) {
+    if (!bKeepsIds)
+      for (CMessage* m : stored)
+        if (!shown.count(m)) {
+          m->m_strMailId.Empty();
+          m->m_MailRef = MailRef();
+        }
+    // An inbox not read to its end says nothing about the messages not yet
+    // met: they stay in the store.
+    if (status != 0)
+      for (CMessage* m : unconfirmed) m->m_bRemove = 0;
     return status;
   };
 
@@ -102,18 +114,19 @@ LONG CMailSync::FetchDesktopInbox() {
   SyncYieldCycles(YIELD_PER_MESSAGE);
   LONG status = FindNextMail();
   while (status == 0) {
-    if (NoCurMail()) return 0;
+    if (NoCurMail()) return endPass(0);
     SyncYieldCycles(YIELD_PER_MESSAGE);
     status = ReadMail();
     SyncYieldCycles(YIELD_PER_MESSAGE);
     if (status == 0 && !m_pCurMessage) status = CMailSync::ReadMail();
     if (status != 0) {
       DropCurMessage();
-      return abandon(status);
+      return endPass(status);
     }
     CMessage* pTwin = bKeepsIds ? m_pMessageMgr->FindByMailId(m_pCurMessage->m_strMailId)
                                 : m_pMessageMgr->Match(*m_pCurMessage);
     if (pTwin) {
+      shown.insert(pTwin);
       pTwin->m_strMailId = CurMailId();
       pTwin->m_MailRef = m_CurMailRef;
       pTwin->m_bRead = m_pCurMessage->m_bRead;
@@ -125,7 +138,7 @@ LONG CMailSync::FetchDesktopInbox() {
     SyncYieldCycles(YIELD_PER_MESSAGE);
     status = FindNextMail();
   }
-  return abandon(status);
+  return endPass(status);
 }
 
 // Carries the records the handheld user changed back to the desktop, pairs

@@ -54,6 +54,37 @@ TEST(EngineCurrentMail, AnIdTooLongForTheIdBufferIsNeverCut) {
   EXPECT_EQ(world.adapter->m_szCurMailId[0], '\0');
 }
 
+// The desktop ids in mail.dat, in store order.
+Lines StoredIds(const CSyncWorld& world) {
+  CMessageMgr store;
+  store.Load(world.StorePath().c_str());
+  Lines ids;
+  for (int i = 0; i < store.GetCount(); ++i) ids.push_back(store.GetAt(i)->m_strMailId.Get().str());
+  return ids;
+}
+
+// Desktop ids hold for one run: a message the inbox shows again takes the
+// id it has now, and one it does not show keeps none.
+TEST(EngineCurrentMail, DesktopIdsAreTakenAnewEveryRun) {
+  CSyncWorld world;
+  {
+    CMessageMgr store;
+    store.Add(FiledMessage("Archivado", "viejo", 7));
+    ASSERT_EQ(store.Save(world.StorePath().c_str()), 0);
+  }
+  const CDesktopMail hola = Mail("m1", "Hola");
+  world.desktop.inbox = {hola};
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(StoredIds(world), (Lines{"", "m1"}));
+
+  world.desktop.inbox[0].strId = "n1";
+  const std::uint32_t id = world.Records().back().id;
+  world.UserChange(id, InboxRecord(hola, HH_READ));
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(StoredIds(world), (Lines{"", "n1"}));
+  EXPECT_EQ(world.desktop.Inbox(), Lines{"n1 Hola read"});
+}
+
 // The desktop could not delete a message filed on the handheld: the stored
 // message still pairs the desktop inbox message with its record, so the
 // record comes back to the handheld inbox, read.

@@ -12,10 +12,17 @@ bool CDesktopState::Fails(const std::string& operation) {
   return call > f.after && call - f.after <= f.times;
 }
 
+std::size_t CDesktopState::IndexOf(const std::string& strId) const {
+  for (const std::size_t hint : {m_nLastIndex, m_nLastIndex + 1})
+    if (hint < inbox.size() && inbox[hint].strId == strId) return m_nLastIndex = hint;
+  const auto it = std::find_if(inbox.begin(), inbox.end(), [&](const CDesktopMail& m) { return m.strId == strId; });
+  m_nLastIndex = static_cast<std::size_t>(it - inbox.begin());
+  return m_nLastIndex;
+}
+
 CDesktopMail* CDesktopState::Find(const std::string& strId) {
-  for (CDesktopMail& mail : inbox)
-    if (mail.strId == strId) return &mail;
-  return nullptr;
+  const std::size_t n = IndexOf(strId);
+  return n < inbox.size() ? &inbox[n] : nullptr;
 }
 
 std::vector<std::string> CDesktopState::Inbox() const {
@@ -45,11 +52,7 @@ LONG CMemoryDesktop::SendMail(CMessage* pMessage) {
 LONG CMemoryDesktop::FindNextMail() {
   if (m_State.Fails("FindNextMail")) return CMailSync::FindNextMail();
   std::size_t next = 0;
-  if (!CurrentId().empty()) {
-    const auto it = std::find_if(m_State.inbox.begin(), m_State.inbox.end(),
-                                 [&](const CDesktopMail& m) { return m.strId == CurrentId(); });
-    next = it == m_State.inbox.end() ? m_State.inbox.size() : static_cast<std::size_t>(it - m_State.inbox.begin()) + 1;
-  }
+  if (!CurrentId().empty()) next = std::min(m_State.IndexOf(CurrentId()) + 1, m_State.inbox.size());
   std::memset(m_szCurMailId, 0, sizeof m_szCurMailId);
   m_CurMailRef = MailRef();
   if (next < m_State.inbox.size()) {

@@ -51,6 +51,10 @@ class CDesktopState {
 
   // The calls recorded since the last time.
   std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
+  // The position of the message in the inbox (the size when it is not
+  // there). A walk through the inbox asks for the position it is at, so
+  // that position is tried first.
+  std::size_t IndexOf(const std::string& strId) const;
   CDesktopMail* Find(const std::string& strId);
   // The inbox as "<id> <subject> read|unread" lines.
   std::vector<std::string> Inbox() const;
@@ -62,6 +66,7 @@ class CDesktopState {
     int calls = 0;
   };
   std::map<std::string, Failure> m_failures;
+  mutable std::size_t m_nLastIndex = 0;
 };
 
 class CMemoryDesktop : public CMailSync {

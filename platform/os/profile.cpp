@@ -136,7 +136,10 @@ class ProfileFile {
     std::size_t header = FindSection(section);
     if (header == npos) {
       if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = NewLine();
-      lines_.push_back({"[" + std::string(section) + "]", NewLine()});
+      // Appended piecewise: g++ 12 at -O3 reports a false overlap for "[" + std::string(...).
+      std::string headerLine = "[";
+      headerLine.append(section).append("]");
+      lines_.push_back({headerLine, NewLine()});
       lines_.push_back({text, NewLine()});
       return;
     }
