@@ -91,10 +91,7 @@ TEST(EngineCurrentMail, DesktopIdsAreTakenAnewEveryRun) {
 TEST(EngineCurrentMail, WhenTheDesktopCannotDeleteTheStoredMessageStays) {
   CSyncWorld world;
   const CDesktopMail hola = Mail("m1", "Hola");
-  world.desktop.inbox = {hola};
-  EXPECT_EQ(world.Run(), 0);
-  world.NewLog();
-  world.desktop.TakeCalls();
+  world.MirrorInbox({hola});
 
   world.UserMove(1, 3);
   world.desktop.Fail("DeleteMail", 0, 1);

@@ -58,10 +58,7 @@ TEST(EngineExchange, ReadStatesTravelBothWays) {
   CSyncWorld world;
   const CDesktopMail hola = Mail("m1", "Hola");
   const CDesktopMail cena = Mail("m2", "Cena");
-  world.desktop.inbox = {hola, cena};
-  EXPECT_EQ(world.Run(), 0);
-  world.NewLog();
-  world.desktop.TakeCalls();
+  world.MirrorInbox({hola, cena});
 
   // Hola is read on the handheld, Cena on the desktop.
   world.UserChange(1, InboxRecord(hola, HH_READ));
@@ -82,10 +79,7 @@ TEST(EngineExchange, ReadStatesTravelBothWays) {
 
 TEST(EngineExchange, MailFiledOrDeletedOnTheHandheldLeavesTheDesktopInbox) {
   CSyncWorld world;
-  world.desktop.inbox = {Mail("m1", "Hola"), Mail("m2", "Cena")};
-  EXPECT_EQ(world.Run(), 0);
-  world.NewLog();
-  world.desktop.TakeCalls();
+  world.MirrorInbox({Mail("m1", "Hola"), Mail("m2", "Cena")});
 
   world.UserMove(1, 3);
   world.UserDelete(2);
@@ -110,9 +104,7 @@ TEST(EngineExchange, MailFiledOrDeletedOnTheHandheldLeavesTheDesktopInbox) {
 TEST(EngineExchange, MailGoneFromTheDesktopLeavesTheHandheldAndTheStore) {
   CSyncWorld world;
   const CDesktopMail cena = Mail("m2", "Cena");
-  world.desktop.inbox = {Mail("m1", "Hola"), cena};
-  EXPECT_EQ(world.Run(), 0);
-  world.NewLog();
+  world.MirrorInbox({Mail("m1", "Hola"), cena});
 
   world.desktop.inbox.erase(world.desktop.inbox.begin());
   // An inbox record that neither the store nor the desktop knows goes too.
@@ -221,10 +213,8 @@ TEST(EngineExchange, TruncatedCopyIsNotedOnce) {
 // paired with its record, so the next run neither deletes nor copies it.
 TEST(EngineExchange, AnUnfinishedInboxPassLosesNoPairing) {
   CSyncWorld world;
-  world.desktop.inbox = {Mail("m1", "Hola"), Mail("m2", "Cena")};
-  EXPECT_EQ(world.Run(), 0);
+  world.MirrorInbox({Mail("m1", "Hola"), Mail("m2", "Cena")});
   const Records mirrored = world.Records();
-  world.NewLog();
 
   world.desktop.Fail("ReadMail", 1, 1);
   EXPECT_EQ(world.Run(), 0);
@@ -258,9 +248,7 @@ TEST(EngineExchange, ARecordDeletedBeforeItsFirstSyncIsNotAdopted) {
 TEST(EngineExchange, AFailedRecordWriteIsRetried) {
   CSyncWorld world;
   const CDesktopMail hola = Mail("m1", "Hola");
-  world.desktop.inbox = {hola};
-  EXPECT_EQ(world.Run(), 0);
-  world.NewLog();
+  world.MirrorInbox({hola});
 
   world.desktop.inbox[0].bRead = true;
   CmInjectFailure("CmWriteRecord", CM_STORAGE_FAILED, 0);

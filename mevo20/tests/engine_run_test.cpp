@@ -192,10 +192,8 @@ TEST(EngineRun, ALinkErrorStopsAllFurtherHandheldCalls) {
   for (const Case& c : cases) {
     CSyncWorld world;
     const CDesktopMail cena = Mail("m2", "Cena");
-    world.desktop.inbox = {Mail("m1", "Hola"), cena};
-    EXPECT_EQ(world.Run(), 0);
+    world.MirrorInbox({Mail("m1", "Hola"), cena});
     const Records mirrored = world.Records();
-    world.NewLog();
 
     // Hola leaves the desktop (its record would be deleted), Viaje arrives
     // (it would be written).

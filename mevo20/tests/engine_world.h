@@ -51,6 +51,13 @@ inline std::ostream& operator<<(std::ostream& os, const HHRecord& r) {
   return os << "{#" << r.id << " cat " << r.category << " \"" << shown << "\"}";
 }
 
+// Lines of the sync log, each "<kind>\t<text>\n".
+inline std::string LogLine(int kind, const std::string& text) { return std::to_string(kind) + "\t" + text + "\n"; }
+const std::string kRunStarted = LogLine(19, "");
+const std::string kRunSucceeded = LogLine(20, "Correo");
+const std::string kRunFailed = LogLine(21, "Correo");
+const std::string kHeader = LogLine(-1, "-- Correo");
+
 class CSyncWorld {
  public:
   CSyncWorld() {
@@ -84,6 +91,15 @@ class CSyncWorld {
     // Whatever the run did, it holds no message in hand afterwards.
     EXPECT_EQ(adapter->m_pCurMessage, nullptr);
     return status;
+  }
+
+  // A first run that mirrors the inbox onto the handheld; its log and its
+  // calls are checked and put aside.
+  void MirrorInbox(std::vector<CDesktopMail> mails) {
+    desktop.inbox = std::move(mails);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(NewLog(), kRunStarted + kRunSucceeded);
+    desktop.TakeCalls();
   }
 
   // The sync log entries written since the last call.
@@ -185,9 +201,3 @@ inline std::vector<std::string> Subjects(const std::vector<HHRecord>& records) {
   return subjects;
 }
 
-// Lines of the sync log, each "<kind>\t<text>\n".
-inline std::string LogLine(int kind, const std::string& text) { return std::to_string(kind) + "\t" + text + "\n"; }
-const std::string kRunStarted = LogLine(19, "");
-const std::string kRunSucceeded = LogLine(20, "Correo");
-const std::string kRunFailed = LogLine(21, "Correo");
-const std::string kHeader = LogLine(-1, "-- Correo");
