@@ -123,8 +123,8 @@ LONG CMailSync::FetchDesktopInbox() {
       DropCurMessage();
       return endPass(status);
     }
-    CMessage* pTwin = bKeepsIds ? m_pMessageMgr->FindByMailId(m_pCurMessage->m_strMailId)
-                                : m_pMessageMgr->Match(*m_pCurMessage);
+    CMessage* pTwin =
+        bKeepsIds ? m_pMessageMgr->FindByMailId(m_pCurMessage->m_strMailId) : m_pMessageMgr->Match(*m_pCurMessage);
     if (pTwin) {
       shown.insert(pTwin);
       pTwin->m_strMailId = CurMailId();
@@ -243,7 +243,8 @@ LONG CMailSync::AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer) {
 
 LONG CMailSync::PurgeHandheld() {
   LONG status = m_Link.Call(CmPurgeDeleted, m_nDbHandle);
-  if (status == 0) status = m_Link.Call(SyncPurgeAllRecsInCategory, m_nDbHandle, static_cast<std::int16_t>(CATEGORY_DELETED));
+  if (status == 0)
+    status = m_Link.Call(SyncPurgeAllRecsInCategory, m_nDbHandle, static_cast<std::int16_t>(CATEGORY_DELETED));
   if (status != 0) LogPurgeFailed();
   return status;
 }
@@ -346,7 +347,9 @@ bool CMailSync::PassesFilter(const CMessage& message) const {
   if (prefs.m_bHighPriority == 1 && message.m_nPriority == PRIORITY_HIGH) return true;
 
   bool matched[3] = {prefs.m_nToWords == 0, prefs.m_nFromWords == 0, prefs.m_nSubjectWords == 0};
-  const auto allMatched = [&] { return matched[FILTER_WORD_TO] && matched[FILTER_WORD_FROM] && matched[FILTER_WORD_SUBJECT]; };
+  const auto allMatched = [&] {
+    return matched[FILTER_WORD_TO] && matched[FILTER_WORD_FROM] && matched[FILTER_WORD_SUBJECT];
+  };
   const CFilterTypeMgr& words = *prefs.m_pWords;
   for (int n = 0; n < words.GetCount() && !allMatched(); ++n) {
     CFilterType* pWord = nullptr;

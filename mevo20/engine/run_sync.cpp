@@ -86,8 +86,8 @@ LONG CMailSync::RunSync() {
   if (status == 0) status = SendOutbox();
 
   if (status == 0) {
-    const LONG nSyncType = Settings().GetDesktopToHandheld() != 0 ? SYNC_TYPE_DESKTOP_OVERWRITES
-                                                                 : properties.GetSyncType();
+    const LONG nSyncType =
+        Settings().GetDesktopToHandheld() != 0 ? SYNC_TYPE_DESKTOP_OVERWRITES : properties.GetSyncType();
     if (IsExchange(nSyncType)) {
       status = ExchangeMail();
     } else if (nSyncType == SYNC_TYPE_DESKTOP_OVERWRITES) {
@@ -125,8 +125,8 @@ LONG CMailSync::LoadMessageStore() {
 
 LONG CMailSync::OpenMailDb() {
   const CSyncPropertiesCopy properties = Properties();
-  LONG status = m_Link.Call(CmOpenDatabase, static_cast<const char*>(properties.GetDatabaseName()), 0, &m_nDbHandle,
-                            kOpenMode);
+  LONG status =
+      m_Link.Call(CmOpenDatabase, static_cast<const char*>(properties.GetDatabaseName()), 0, &m_nDbHandle, kOpenMode);
   if (status == CM_NOT_FOUND) {
     CmCreateRequest request = properties.MakeCreateRequest();
     status = m_Link.Call(CmCreateDatabase, &request);
@@ -146,8 +146,7 @@ void CMailSync::ReadMailPrefs() {
 
   const WORD prefId = properties.GetPreferenceSelector() != 0 ? PREFS_SYNC_ALTERNATE : PREFS_SYNC;
   HHPrefRequest request = buffer.PrefRequest(properties.GetCreator(), prefId);
-  if (m_Link.Call(SyncReadAppPreference, &request) == 0 &&
-      m_pConverter->UnpackPrefs(m_pMailPrefs.get(), &request) != 0)
+  if (m_Link.Call(SyncReadAppPreference, &request) == 0 && m_pConverter->UnpackPrefs(m_pMailPrefs.get(), &request) != 0)
     LogPrefsUnreadable();
 
   buffer.Zero();

@@ -44,11 +44,13 @@ TEST(EngineCurrentMail, AnIdTooLongForTheIdBufferIsNeverCut) {
   world.desktop.inbox = {corto};
 
   EXPECT_EQ(world.Run(), 0);
-  EXPECT_EQ(world.desktop.TakeCalls(), (Lines{"OpenMailSystem", "MarkMailRead " + fits + " [Corto]", "CloseMailSystem"}));
+  EXPECT_EQ(world.desktop.TakeCalls(),
+            (Lines{"OpenMailSystem", "MarkMailRead " + fits + " [Corto]", "CloseMailSystem"}));
   EXPECT_EQ(world.desktop.Inbox(), Lines{fits + " Corto read"});
-  const std::string notMarked =
-      LogLine(13, "   - No se ha podido marcar el mensaje siguiente como le\xED" "do en el Desktop Mail System:") +
-      LogLine(-1, "\tDesde:luis@casa.es, Largo");
+  const std::string notMarked = LogLine(13,
+                                        "   - No se ha podido marcar el mensaje siguiente como le\xED"
+                                        "do en el Desktop Mail System:") +
+                                LogLine(-1, "\tDesde:luis@casa.es, Largo");
   EXPECT_EQ(world.NewLog(), kRunStarted + kHeader + notMarked + notMarked + kRunFailed);
   EXPECT_EQ(world.Store(), (Lines{"Corto #1 c3 r1 h1 on", "Largo #2 c3 r0 h1 on"}));
   EXPECT_EQ(world.adapter->m_szCurMailId[0], '\0');

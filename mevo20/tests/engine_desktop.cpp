@@ -27,7 +27,8 @@ CDesktopMail* CDesktopState::Find(const std::string& strId) {
 
 std::vector<std::string> CDesktopState::Inbox() const {
   std::vector<std::string> lines;
-  for (const CDesktopMail& mail : inbox) lines.push_back(mail.strId + " " + mail.strSubject + (mail.bRead ? " read" : " unread"));
+  for (const CDesktopMail& mail : inbox)
+    lines.push_back(mail.strId + " " + mail.strSubject + (mail.bRead ? " read" : " unread"));
   return lines;
 }
 
@@ -89,7 +90,7 @@ void CMemoryDesktop::ConvertDesktopMail(CMessage* pMessage) {
     recipient->m_strName = CString(r.strName);
     recipient->m_strAddress = CString(r.strAddress);
     pMessage->m_pRecipients->Add(recipient);
-    LONG& count = r.nType == RECIPIENT_TO ? pMessage->m_nToCount
+    LONG& count = r.nType == RECIPIENT_TO   ? pMessage->m_nToCount
                   : r.nType == RECIPIENT_CC ? pMessage->m_nCcCount
                                             : pMessage->m_nBccCount;
     ++count;

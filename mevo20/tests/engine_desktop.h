@@ -71,7 +71,8 @@ class CDesktopState {
 
 class CMemoryDesktop : public CMailSync {
  public:
-  CMemoryDesktop(CDesktopState& state, const void* pSyncProperties) : CMailSync(nullptr, pSyncProperties), m_State(state) {}
+  CMemoryDesktop(CDesktopState& state, const void* pSyncProperties)
+      : CMailSync(nullptr, pSyncProperties), m_State(state) {}
 
   LONG SendMail(CMessage* pMessage) override;
   LONG FindNextMail() override;

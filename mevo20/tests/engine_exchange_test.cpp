@@ -20,10 +20,10 @@ TEST(EngineExchange, NewDesktopMailReachesTheHandheldInboxOnce) {
   const CDesktopMail cena = Mail("m2", "Cena");
   world.desktop.inbox = {hola, cena};
   // 1997-03-05 10:30, normal priority, the user a To recipient.
-  const std::string holaRecord = Record(HH_NORMAL,
-                                        {"Hola", "luis@casa.es (Luis)", "ana@casa.es (Ana)", "pepe@casa.es", "", "",
-                                         "ana@casa.es", "Uno\ndos"},
-                                        0xBA65, 10, 30);
+  const std::string holaRecord =
+      Record(HH_NORMAL,
+             {"Hola", "luis@casa.es (Luis)", "ana@casa.es (Ana)", "pepe@casa.es", "", "", "ana@casa.es", "Uno\ndos"},
+             0xBA65, 10, 30);
   const std::string cenaRecord = Record(HH_NORMAL, {"Cena", "luis@casa.es", "", "", "", "", "ana@casa.es", "Hola"});
 
   // The first run makes the mail database, with the run's creator, type and card.
@@ -234,7 +234,8 @@ TEST(EngineExchange, AnUnfinishedInboxPassLosesNoPairing) {
 // never comes back as an empty record.
 TEST(EngineExchange, ARecordDeletedBeforeItsFirstSyncIsNotAdopted) {
   CSyncWorld world;
-  const std::uint32_t draft = world.UserAdd(4, Record(HH_NORMAL, {"Borrador", "", "luis@casa.es", "", "", "", "", "x"}));
+  const std::uint32_t draft =
+      world.UserAdd(4, Record(HH_NORMAL, {"Borrador", "", "luis@casa.es", "", "", "", "", "x"}));
   world.UserDelete(draft);
   for (int run = 1; run <= 2; ++run) {
     EXPECT_EQ(world.Run(), 0);
@@ -253,11 +254,11 @@ TEST(EngineExchange, AFailedRecordWriteIsRetried) {
   world.desktop.inbox[0].bRead = true;
   CmInjectFailure("CmWriteRecord", CM_STORAGE_FAILED, 0);
   EXPECT_EQ(world.Run(), 0);
-  EXPECT_EQ(world.NewLog(), kRunStarted + kHeader +
-                                LogLine(9, "   - No se ha podido modificar el registro siguiente en Tavix:") +
-                                LogLine(-1, "\tDesde:luis@casa.es, Hola") +
-                                LogLine(-1, "     Es posible que Tavix est\xE9 lleno. Verifique la aplicaci\xF3n Memoria.") +
-                                kRunSucceeded);
+  EXPECT_EQ(world.NewLog(),
+            kRunStarted + kHeader + LogLine(9, "   - No se ha podido modificar el registro siguiente en Tavix:") +
+                LogLine(-1, "\tDesde:luis@casa.es, Hola") +
+                LogLine(-1, "     Es posible que Tavix est\xE9 lleno. Verifique la aplicaci\xF3n Memoria.") +
+                kRunSucceeded);
   EXPECT_EQ(world.Records(), (Records{{1, 0, InboxRecord(hola)}}));
   EXPECT_EQ(world.Store(), (Lines{"Hola #1 c0 r1 h0 on"}));
 

@@ -104,8 +104,9 @@ TEST(EngineRun, EachHandheldFailureIsLoggedAndEndsWhatItShould) {
       {"store not saved: logged, the outcome stands", nullptr,
        [](CSyncWorld& w) { std::filesystem::create_directory(w.StorePath() + ".tmp"); },
        kHeader + LogLine(17, "   - No se ha podido guardar el archivo del PC.") +
-           LogLine(-1, "     Es posible que el disco del PC est\xE9 lleno. Verifique el espacio del disco y vuelva a "
-                       "efectuar una sincronizaci\xF3n Kelvane.") +
+           LogLine(-1,
+                   "     Es posible que el disco del PC est\xE9 lleno. Verifique el espacio del disco y vuelva a "
+                   "efectuar una sincronizaci\xF3n Kelvane.") +
            kRunSucceeded,
        true},
   };

@@ -4,10 +4,11 @@
 // Runs follow each other on the same files, as the sync manager's runs do;
 // between them the test plays the handheld user and the desktop.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,8 +176,9 @@ class CSyncWorld {
 };
 
 // Desktop mail with the fields the tests vary.
-inline CDesktopMail Mail(const std::string& id, const std::string& subject, const std::string& fromAddr = "luis@casa.es",
-                         const std::string& body = "Hola", LONG priority = PRIORITY_NORMAL) {
+inline CDesktopMail Mail(const std::string& id, const std::string& subject,
+                         const std::string& fromAddr = "luis@casa.es", const std::string& body = "Hola",
+                         LONG priority = PRIORITY_NORMAL) {
   CDesktopMail mail;
   mail.strId = id;
   mail.strSubject = subject;
@@ -200,4 +202,3 @@ inline std::vector<std::string> Subjects(const std::vector<HHRecord>& records) {
   for (const HHRecord& r : records) subjects.push_back(r.bytes.substr(6, r.bytes.find('\0', 6) - 6));
   return subjects;
 }
-
