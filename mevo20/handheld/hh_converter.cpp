@@ -60,8 +60,12 @@ CDeviceBytes RecordBytes(const HHRecordRequest& request) {
   return CDeviceBytes(request.buffer, size);
 }
 
+// What a preference request holds: the block, as long as the library said
+// it is, else the whole buffer.
 CDeviceBytes PrefBytes(const HHPrefRequest& request) {
-  return CDeviceBytes(request.buffer, std::min<std::size_t>(request.bufferSize, RECORD_BUFFER_SIZE));
+  const std::size_t capacity = std::min<std::size_t>(request.bufferSize, RECORD_BUFFER_SIZE);
+  const std::size_t size = request.blockSize > 0 && request.blockSize < capacity ? request.blockSize : capacity;
+  return CDeviceBytes(request.buffer, size);
 }
 
 CTime RecordDate(WORD date, BYTE hour, BYTE minute) {
@@ -195,7 +199,7 @@ LONG CHHMailConverter::PackMail(CFilter* pPrefs, CMessage* pMessage, HHRecordReq
   pRequest->recordSize = 0;
   pRequest->recordId = static_cast<DWORD>(static_cast<LONG>(m.m_nRecordId));
   pRequest->attributes = 0;
-  pRequest->category = static_cast<WORD>(m.m_nCategory);
+  pRequest->category = static_cast<std::int16_t>(m.m_nCategory);
 
   const CString userAccount = CurrentUserAccount();
   std::array<CString, kTexts> texts;

@@ -1,9 +1,11 @@
 #include "mailsys/mail_sync.h"
 
 #include <cstring>
+#include <new>
 
 #include "log/log_strings.h"
 #include "log/sync_log.h"
+#include "settings/mail_settings.h"
 
 namespace {
 
@@ -12,10 +14,14 @@ LONG Report(UINT nStringId, const CMessage* pMessage) {
   return static_cast<LONG>(nStringId);
 }
 
+CMessageMgr* NewMessageStore() { return new (std::nothrow) CMessageMgr; }
+
 }  // namespace
 
 CMailSync::CMailSync(ProgressCallback pfnProgress, const void* pSyncProperties)
-    : m_pConverter(std::make_unique<CHHMailConverter>()), m_pfnProgress(pfnProgress) {
+    : m_pConverter(std::make_unique<CHHMailConverter>()),
+      m_pfnProgress(pfnProgress),
+      m_pfnMakeMessageStore(&NewMessageStore) {
   if (pSyncProperties) std::memcpy(m_SyncProps.data(), pSyncProperties, m_SyncProps.size());
 }
 

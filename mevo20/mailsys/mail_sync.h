@@ -12,11 +12,18 @@
 
 #include "classlib/cstring.h"
 #include "classlib/ctime.h"
+#include "engine/engine_status.h"
+#include "engine/handheld_link.h"
 #include "handheld/hh_converter.h"
 #include "os/win_types.h"
 #include "prefs/filter.h"
 #include "store/message.h"
 #include "store/message_mgr.h"
+
+class CHandheldIds;
+class CMailSettings;
+class CRecordBuffer;
+class CSyncPropertiesCopy;
 
 // The mail library, the thunk or one of the library's entry points is not
 // available.
@@ -66,6 +73,15 @@ class CMailSync {
   CMailSync(const CMailSync&) = delete;
   CMailSync& operator=(const CMailSync&) = delete;
 
+  // One sync run, told step by step in its definition: the registration
+  // status when the sync manager refuses the run, else 0 (the outcome goes
+  // to the sync log).
+  LONG RunSync();
+  // The settings the run loads, and saves after overwriting the handheld:
+  // the library-wide object, given before RunSync. Without one the run
+  // keeps its own.
+  void SetSettings(CMailSettings* pSettings) { m_pSettings = pSettings; }
+
   // The sync-properties block as copied at construction (zeros when built
   // without one).
   const std::array<BYTE, SYNC_PROPERTIES_SIZE>& SyncProperties() const { return m_SyncProps; }
@@ -77,6 +93,35 @@ class CMailSync {
   CMailSync(ProgressCallback pfnProgress, const void* pSyncProperties);
   CMailSync() : CMailSync(nullptr, nullptr) {}
 
+  // Steps of the run.
+  LONG LoadMessageStore();
+  LONG OpenMailDb();
+  void ReadMailPrefs();
+  LONG SendOutbox();
+  void SaveMessageStore();
+  // Writes the message to its handheld record (a new one while it has no
+  // record id), with the desktop's read state.
+  LONG WriteRecord(CMessage& message);
+
+  // The mail exchange (sync types 0 and 1), the desktop-overwrites-handheld
+  // pass (sync type 3), and the passes they chain.
+  LONG ExchangeMail();
+  LONG OverwriteHandheld();
+  LONG MarkHandheldRecords();
+  LONG FetchDesktopInbox();
+  LONG ApplyHandheldChanges();
+  LONG RemoveGoneRecords();
+  LONG PushReadStates();
+  LONG CopyNewMail();
+  // What a changed handheld record in hand (m_pCurMessage) does to its
+  // stored message.
+  LONG OnHandheldDeleted();
+  LONG OnHandheldChanged();
+  // Whether the mail preferences let a desktop message reach the handheld.
+  bool PassesFilter(const CMessage& message) const;
+
+  CMailSettings& Settings();
+
   std::unique_ptr<CHHMailConverter> m_pConverter;
   ProgressCallback m_pfnProgress = nullptr;
   std::array<BYTE, SYNC_PROPERTIES_SIZE> m_SyncProps{};
@@ -87,4 +132,46 @@ class CMailSync {
   std::unique_ptr<CFilter> m_pMailPrefs;        // the handheld's mail preferences
   MailRef m_CurMailRef;                         // current desktop message (VIM)
   char m_szCurMailId[CUR_MAIL_ID_SIZE] = {};    // current desktop message (Simple MAPI)
+
+  // How LoadMessageStore makes the store; null when it cannot be made.
+  using MessageStoreMaker = CMessageMgr* (*)();
+  MessageStoreMaker m_pfnMakeMessageStore;
+
+ private:
+  CSyncPropertiesCopy Properties() const;
+  CString StorePath() const;
+  const CFilter& MailPrefs() const;
+
+  // The message in hand belongs to the step that made it (or to the engine,
+  // once ReadMail made it) until the store adopts it or it is dropped;
+  // m_pCurMessage is null afterwards, so it never names a deleted message.
+  CMessage* HoldNewMessage();
+  void DropCurMessage();
+  void StoreCurMessage();
+  // The message in hand takes the place of the stored message with this
+  // number, which is deleted.
+  void ReplaceWithCurMessage(int nIndex);
+
+  // Names the stored message as the current desktop message: false, with
+  // nothing named, when its id does not fit m_szCurMailId (an id is never
+  // cut: a cut id would name another message).
+  bool SelectDesktopMail(const CMessage& stored);
+  void ClearCurMail();
+  bool NoCurMail() const;
+  CString CurMailId() const;
+  // MarkMailRead / DeleteMail on a stored message; a successful mark sets
+  // m_bRead on it and on the message in hand.
+  LONG MarkStoredMailRead(CMessage& stored);
+  LONG DeleteStoredMail(CMessage& stored);
+
+  // The handheld's record ids: the status of the count or of the position
+  // map, whichever failed (rCountFailed tells which).
+  LONG ReadRecordIds(CHandheldIds& rIds, bool& rCountFailed);
+  LONG ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds);
+  LONG AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer);
+  LONG PurgeHandheld();
+
+  CHandheldLink m_Link;
+  CMailSettings* m_pSettings = nullptr;
+  std::unique_ptr<CMailSettings> m_pOwnSettings;
 };

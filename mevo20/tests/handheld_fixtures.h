@@ -38,6 +38,11 @@ class PrefRequest {
     m_request.bufferSize = static_cast<DWORD>(bytes.size());
     m_request.buffer = m_buffer.empty() ? nullptr : m_buffer.data();
   }
+  // The block as the library delivers it: at the start of a larger buffer
+  // whose other bytes are not zero, with its size in the request.
+  PrefRequest(const std::string& bytes, std::size_t bufferSize) : PrefRequest(bytes + std::string(bufferSize - bytes.size(), 'x')) {
+    m_request.blockSize = static_cast<DWORD>(bytes.size());
+  }
   HHPrefRequest* get() { return &m_request; }
 
  private:

@@ -85,6 +85,18 @@ TEST(UnpackPrefs, BlockTooShortForItsFixedPartIsRefused) {
   }
 }
 
+TEST(UnpackPrefs, NothingPastTheBlockSizeIsRead) {
+  PrefRequest shortBlock(std::string("\2\1\1\0\x0F", 5), RECORD_BUFFER_SIZE);
+  CFilter prefs;
+  EXPECT_EQ(CHHMailConverter().UnpackPrefs(&prefs, shortBlock.get()), -1);
+  EXPECT_EQ(prefs.m_nFilterMode, FILTER_ALL);
+
+  PrefRequest block(std::string("\0\0\0\0", 4) + Be16(100) + std::string("uno\0dos", 7), RECORD_BUFFER_SIZE);
+  ASSERT_EQ(CHHMailConverter().UnpackPrefs(&prefs, block.get()), 0);
+  EXPECT_EQ(Words(prefs), "0:uno 1:dos ");
+  EXPECT_EQ(prefs.m_nTruncateSize, 100);
+}
+
 TEST(UnpackSignature, TextOfTheBlock) {
   struct Case {
     std::string bytes;

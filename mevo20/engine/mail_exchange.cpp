@@ -1,0 +1,408 @@
+// The mail exchange: the desktop inbox mirrored onto the handheld's inbox
+// category, and the user's handheld actions (read, filed, deleted) carried
+// back to the desktop. The message store pairs each desktop message with its
+// handheld record between runs.
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <unordered_set>
+
+#include "engine/handheld_ids.h"
+#include "engine/record_buffer.h"
+#include "log/log_strings.h"
+#include "log/sync_log.h"
+#include "mailsys/mail_sync.h"
+#include "text/text_ops.h"
+
+namespace {
+
+// Handheld categories.
+enum : LONG { CATEGORY_INBOX = 0, CATEGORY_OUTBOX = 1, CATEGORY_DELETED = 2, CATEGORY_FILED = 3, CATEGORY_DRAFT = 4 };
+
+constexpr WORD YIELD_PER_MESSAGE = 100;
+// A position-map request delivers at most this many ids (four bytes each
+// in a buffer counted in 16 bits).
+constexpr std::size_t kIdsPerMap = 0xFFFF / 4;
+
+bool IsKeptOnHandheld(LONG nCategory) {
+  return nCategory == CATEGORY_OUTBOX || nCategory == CATEGORY_FILED || nCategory == CATEGORY_DRAFT;
+}
+
+bool IsDeletedRecord(const CMessage& record) {
+  return record.m_nRecState == RECSTATE_DELETED || record.m_nCategory == CATEGORY_DELETED;
+}
+
+// Calls fn(message) for every stored message, in store order.
+template <typename Fn>
+void ForEachStored(const CMessageMgr& store, Fn fn) {
+  for (int i = 0; i < store.GetCount(); ++i) fn(*store.GetAt(i));
+}
+
+}  // namespace
+
+LONG CMailSync::ExchangeMail() {
+  if (MailPrefs().m_nFilterMode == FILTER_SEND_ONLY) return 0;
+  using Pass = LONG (CMailSync::*)();
+  static constexpr Pass kPasses[] = {
+      &CMailSync::MarkHandheldRecords, &CMailSync::FetchDesktopInbox, &CMailSync::ApplyHandheldChanges,
+      &CMailSync::RemoveGoneRecords,   &CMailSync::PushReadStates,    &CMailSync::CopyNewMail,
+  };
+  for (const Pass pass : kPasses)
+    if (const LONG status = (this->*pass)()) return status;
+  // Whether the handheld forgets its change marks does not decide the run.
+  m_Link.Call(CmClearChanges, m_nDbHandle);
+  return 0;
+}
+
+// The handheld is emptied and refilled from the desktop inbox and from the
+// stored outbox, filed and draft messages.
+LONG CMailSync::OverwriteHandheld() {
+  if (MailPrefs().m_nFilterMode == FILTER_SEND_ONLY) return 0;
+  LONG status = m_Link.Call(CmDeleteAll, m_nDbHandle);
+  if (status == 0) status = FetchDesktopInbox();
+  if (status == 0) status = MarkHandheldRecords();
+  if (status == 0) status = CopyNewMail();
+  return status;
+}
+
+// m_bOnHandheld stays set only where the handheld still has the record.
+LONG CMailSync::MarkHandheldRecords() {
+  CHandheldIds ids;
+  bool bCountFailed = false;
+  const LONG status = ReadRecordIds(ids, bCountFailed);
+  ForEachStored(*m_pMessageMgr, [&](CMessage& m) {
+    if (m.m_bOnHandheld) m.m_bOnHandheld = ids.Contains(static_cast<DWORD>(m.m_nRecordId.Get()));
+  });
+  return status;
+}
+
+// Reads the desktop inbox into the store: a message already stored is found
+// again (its twin takes its id and read state), a new one is added. Stored
+// inbox messages that the inbox no longer holds keep m_bRemove.
+LONG CMailSync::FetchDesktopInbox() {
+  const bool bKeepsIds = KeepsMailIds() != 0;
+  std::vector<CMessage*> stored;
+  std::vector<CMessage*> unconfirmed;
+  ForEachStored(*m_pMessageMgr, [&](CMessage& m) {
+    stored.push_back(&m);
+    if ((m.m_nCategory == CATEGORY_INBOX || m.m_nCategory == CATEGORY_DELETED) && !m.m_bRemove) {
+      m.m_bRemove = 1;
+      unconfirmed.push_back(&m);
+    }
+  });
+  // Unless they stay valid between runs, desktop ids and references hold
+  // for this run only: every stored message the inbox shows takes them
+  // anew, and the others lose theirs when the pass ends. (Taking an
+  // unchanged id again costs nothing; clearing every id first would make
+  // the store move each message in its indexes twice.)
+  std::unordered_set<const CMessage*> shown;
+  const auto endPass = [&](LONG status) {
+    if (!bKeepsIds)
+      for (CMessage* m : stored)
+        if (!shown.count(m)) {
+          m->m_strMailId.Empty();
+          m->m_MailRef = MailRef();
+        }
+    // An inbox not read to its end says nothing about the messages not yet
+    // met: they stay in the store.
+    if (status != 0)
+      for (CMessage* m : unconfirmed) m->m_bRemove = 0;
+    return status;
+  };
+
+  ClearCurMail();
+  SyncYieldCycles(YIELD_PER_MESSAGE);
+  LONG status = FindNextMail();
+  while (status == 0) {
+    if (NoCurMail()) return endPass(0);
+    SyncYieldCycles(YIELD_PER_MESSAGE);
+    status = ReadMail();
+    SyncYieldCycles(YIELD_PER_MESSAGE);
+    if (status == 0 && !m_pCurMessage) status = CMailSync::ReadMail();
+    if (status != 0) {
+      DropCurMessage();
+      return endPass(status);
+    }
+    CMessage* pTwin =
+        bKeepsIds ? m_pMessageMgr->FindByMailId(m_pCurMessage->m_strMailId) : m_pMessageMgr->Match(*m_pCurMessage);
+    if (pTwin) {
+      shown.insert(pTwin);
+      pTwin->m_strMailId = CurMailId();
+      pTwin->m_MailRef = m_CurMailRef;
+      pTwin->m_bRead = m_pCurMessage->m_bRead;
+      pTwin->m_bRemove = 0;
+      DropCurMessage();
+    } else {
+      StoreCurMessage();
+    }
+    SyncYieldCycles(YIELD_PER_MESSAGE);
+    status = FindNextMail();
+  }
+  return endPass(status);
+}
+
+// Carries the records the handheld user changed back to the desktop, pairs
+// the other records with the store, and purges what the handheld deleted.
+LONG CMailSync::ApplyHandheldChanges() {
+  CHandheldIds ids;
+  bool bCountFailed = false;
+  LONG status = ReadRecordIds(ids, bCountFailed);
+  if (status != 0) {
+    if (bCountFailed && status != CM_NOT_FOUND) LogRecordUnreadable();
+    return status;
+  }
+  CRecordBuffer buffer;
+  if (!buffer) return MAIL_NO_MEMORY;
+
+  // The changed records. A failed read (other than the end) is logged.
+  status = m_Link.Call(SyncResetRecordIndex, m_nDbHandle);
+  while (status == 0) {
+    buffer.Zero();
+    HHRecordRequest request = buffer.RecordRequest(m_nDbHandle);
+    status = m_Link.Call(CmFetchNextChanged, &request);
+    if (status != 0) break;
+    if (const LONG handled = ApplyChangedRecord(request, ids)) return handled;
+  }
+  if (status != CM_NOT_FOUND) {
+    LogRecordUnreadable();
+    return status;
+  }
+  status = 0;
+
+  // The records not met among the changed ones.
+  for (std::size_t n = 0; n < ids.GetCount() && status == 0; ++n)
+    if (!ids.IsSeen(n)) status = AdoptUnseenRecord(ids.GetAt(n), buffer);
+
+  if (status == 0) status = PurgeHandheld();
+  return status;
+}
+
+// One changed record: its stored twin learns its id and read state, the
+// desktop copy is marked read when the user read, filed or deleted it, and
+// the record goes on to the handler of its category.
+LONG CMailSync::ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds) {
+  CMessage* pRecord = HoldNewMessage();
+  if (m_pConverter->UnpackMail(m_pMailPrefs.get(), pRecord, &request) != 0) {
+    DropCurMessage();
+    return MAIL_UNPACK_FAILED;
+  }
+  pRecord->m_bOnHandheld = 1;
+
+  CMessage* pTwin = nullptr;
+  if (m_pMessageMgr->FindByRecordId(pRecord->m_nRecordId, &pTwin) < 0) pTwin = m_pMessageMgr->Match(*pRecord);
+  LONG markStatus = 0;
+  if (pTwin) {
+    pTwin->m_nRecordId = pRecord->m_nRecordId.Get();
+    pTwin->m_bOnHandheld = 1;
+    if (pRecord->m_bHHRead) pTwin->m_bHHRead = 1;
+    const bool bLeftUnread = pRecord->m_bHHRead || IsDeletedRecord(*pRecord) || pRecord->m_nCategory == CATEGORY_FILED;
+    if (!pTwin->m_bRemove && !pTwin->m_bRead && bLeftUnread) markStatus = MarkStoredMailRead(*pTwin);
+    rIds.MarkSeen(static_cast<DWORD>(pTwin->m_nRecordId.Get()));
+  }
+
+  if (IsDeletedRecord(*pRecord)) return OnHandheldDeleted();
+  if (IsKeptOnHandheld(pRecord->m_nCategory)) return OnHandheldChanged();
+  DropCurMessage();
+  return markStatus;
+}
+
+// A record the changes did not reach: paired with its stored message, or
+// adopted when the handheld made it in a category it keeps, or deleted when
+// it is inbox mail that the desktop does not know.
+LONG CMailSync::AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer) {
+  if (m_pMessageMgr->FindByRecordId(static_cast<LONG>(nRecordId)) >= 0) return 0;
+  buffer.Zero();
+  HHRecordRequest request = buffer.RecordRequest(m_nDbHandle, nRecordId);
+  if (const LONG status = m_Link.Call(CmFetchById, &request)) return status;
+
+  CMessage* pRecord = HoldNewMessage();
+  if (m_pConverter->UnpackMail(m_pMailPrefs.get(), pRecord, &request) != 0) {
+    DropCurMessage();
+    return MAIL_UNPACK_FAILED;
+  }
+  // A record deleted on the handheld is left to the purge: adopting it
+  // would bring it back, empty, on a later run.
+  if (pRecord->m_nRecState == RECSTATE_DELETED) {
+    DropCurMessage();
+    return 0;
+  }
+  LONG status = 0;
+  if (CMessage* pTwin = m_pMessageMgr->Match(*pRecord)) {
+    pTwin->m_nRecordId = pRecord->m_nRecordId.Get();
+    pTwin->m_bOnHandheld = 1;
+  } else if (IsKeptOnHandheld(pRecord->m_nCategory)) {
+    pRecord->m_bOnHandheld = 1;
+    StoreCurMessage();
+    return 0;
+  } else if (pRecord->m_nCategory == CATEGORY_INBOX || pRecord->m_nCategory == CATEGORY_DELETED) {
+    status = m_Link.Call(CmDeleteRecord, &request);
+  }
+  DropCurMessage();
+  return status;
+}
+
+LONG CMailSync::PurgeHandheld() {
+  LONG status = m_Link.Call(CmPurgeDeleted, m_nDbHandle);
+  if (status == 0)
+    status = m_Link.Call(SyncPurgeAllRecsInCategory, m_nDbHandle, static_cast<std::int16_t>(CATEGORY_DELETED));
+  if (status != 0) LogPurgeFailed();
+  return status;
+}
+
+// The record in hand was deleted on the handheld (or moved to its deleted
+// category): its desktop copy is marked read and, from the inbox, deleted.
+LONG CMailSync::OnHandheldDeleted() {
+  CMessage* pStored = nullptr;
+  LONG status = 0;
+  if (m_pMessageMgr->FindByRecordId(m_pCurMessage->m_nRecordId, &pStored) >= 0 && !pStored->m_bRemove) {
+    pStored->m_bRemove = 1;
+    if (!pStored->m_bRead) status = MarkStoredMailRead(*pStored);
+    if (pStored->m_nCategory == CATEGORY_INBOX) status = DeleteStoredMail(*pStored);
+  }
+  DropCurMessage();
+  return status;
+}
+
+// The record in hand is in the outbox, filed or draft category: it takes
+// the place of its stored message, whose desktop copy is marked read and,
+// when it left the inbox, deleted.
+LONG CMailSync::OnHandheldChanged() {
+  CMessage* pRecord = m_pCurMessage;
+  CMessage* pStored = nullptr;
+  const int nIndex = m_pMessageMgr->FindByRecordId(pRecord->m_nRecordId, &pStored);
+  if (nIndex < 0) {
+    pRecord->m_bRead = 1;
+    StoreCurMessage();
+    return 0;
+  }
+  if (pRecord->m_nRecState == RECSTATE_DELETED) {
+    pStored->m_bRemove = 1;
+    DropCurMessage();
+    return 0;
+  }
+
+  LONG markStatus = 0;
+  if (!pStored->m_bRemove && !pStored->m_bRead)
+    markStatus = MarkStoredMailRead(*pStored);
+  else
+    pRecord->m_bRead = 1;
+
+  // While the desktop still holds the message in its inbox, the stored
+  // message keeps pairing the two, as it was.
+  const LONG deleteStatus = pStored->m_nCategory == CATEGORY_INBOX ? DeleteStoredMail(*pStored) : 0;
+  if (deleteStatus == 0)
+    ReplaceWithCurMessage(nIndex);
+  else
+    DropCurMessage();
+  return markStatus;
+}
+
+// Handheld records of messages that left the desktop inbox (or were
+// refused) are deleted; whether each deletion succeeds does not decide the
+// pass.
+LONG CMailSync::RemoveGoneRecords() {
+  CRecordBuffer buffer;
+  if (!buffer) return MAIL_NO_MEMORY;
+  HHRecordRequest request = buffer.RecordRequest(m_nDbHandle);
+  for (int i = 0; i < m_pMessageMgr->GetCount() && !m_Link.IsLost(); ++i) {
+    const CMessage& m = *m_pMessageMgr->GetAt(i);
+    if (!m.m_bRemove || !m.m_bOnHandheld) continue;
+    request.recordId = static_cast<DWORD>(m.m_nRecordId.Get());
+    m_Link.Call(CmDeleteRecord, &request);
+  }
+  return 0;
+}
+
+// Records whose read bit differs from the desktop's are written again.
+// A failed write is logged and does not end the pass.
+LONG CMailSync::PushReadStates() {
+  for (int i = 0; i < m_pMessageMgr->GetCount() && !m_Link.IsLost(); ++i) {
+    CMessage& m = *m_pMessageMgr->GetAt(i);
+    if (m.m_bOnHandheld && !m.m_bRemove && m.m_bHHRead != m.m_bRead) WriteRecord(m);
+  }
+  return 0;
+}
+
+// Stored messages not on the handheld go there when the filter lets them;
+// the others are dropped from the store.
+LONG CMailSync::CopyNewMail() {
+  for (int i = 0; i < m_pMessageMgr->GetCount() && !m_Link.IsLost(); ++i) {
+    CMessage& m = *m_pMessageMgr->GetAt(i);
+    if (m.m_bOnHandheld || m.m_bRemove) continue;
+    if (!PassesFilter(m)) {
+      m.m_bRemove = 1;
+      continue;
+    }
+    if (WriteRecord(m) == 0 && m.m_bTruncated) LogNote(IDS_MESSAGE_TRUNCATED, &m);
+  }
+  return 0;
+}
+
+// Filter modes 2 and 3 compare the message with the filter words: each
+// kind (To, From, Subject) matches when one of its words occurs in the
+// message's field, or when it has no words at all.
+bool CMailSync::PassesFilter(const CMessage& message) const {
+  const CFilter& prefs = MailPrefs();
+  if (prefs.m_nFilterMode == FILTER_ALL) return true;
+  if (prefs.m_bHighPriority == 1 && message.m_nPriority == PRIORITY_HIGH) return true;
+
+  bool matched[3] = {prefs.m_nToWords == 0, prefs.m_nFromWords == 0, prefs.m_nSubjectWords == 0};
+  const auto allMatched = [&] {
+    return matched[FILTER_WORD_TO] && matched[FILTER_WORD_FROM] && matched[FILTER_WORD_SUBJECT];
+  };
+  const CFilterTypeMgr& words = *prefs.m_pWords;
+  for (int n = 0; n < words.GetCount() && !allMatched(); ++n) {
+    CFilterType* pWord = nullptr;
+    words.GetAt(n, pWord);
+    const LONG kind = pWord->m_nKind;
+    if (kind < FILTER_WORD_TO || kind > FILTER_WORD_SUBJECT || matched[kind]) continue;
+    const CString& word = pWord->m_strWord;
+    switch (kind) {
+      case FILTER_WORD_TO: {
+        int position = 0;
+        for (const CRecipient* r = message.m_pRecipients->FindNextOfType(position, RECIPIENT_TO); r && !matched[kind];
+             r = message.m_pRecipients->FindNextOfType(++position, RECIPIENT_TO))
+          matched[kind] = ContainsNoCase(r->m_strName, word) || ContainsNoCase(r->m_strAddress, word);
+        break;
+      }
+      case FILTER_WORD_FROM:
+        matched[kind] = ContainsNoCase(message.m_strFromName, word) || ContainsNoCase(message.m_strFromAddr, word);
+        break;
+      case FILTER_WORD_SUBJECT:
+        matched[kind] = ContainsNoCase(message.m_strSubject, word);
+        break;
+    }
+  }
+  const bool bAllMatched = words.GetCount() > 0 && allMatched();
+  if (prefs.m_nFilterMode == FILTER_RETRIEVE_MATCHING) return bAllMatched;
+  if (prefs.m_nFilterMode == FILTER_IGNORE_MATCHING) return !bAllMatched;
+  return false;
+}
+
+// The ids of every record, in position order. The position map is read in
+// pieces no larger than one request can deliver.
+LONG CMailSync::ReadRecordIds(CHandheldIds& rIds, bool& rCountFailed) {
+  WORD nCount = 0;
+  rCountFailed = false;
+  if (const LONG status = m_Link.Call(SyncGetDBRecordCount, m_nDbHandle, &nCount)) {
+    rCountFailed = true;
+    return status;
+  }
+  if (nCount == 0) return 0;
+  std::unique_ptr<BYTE[]> pMap(new (std::nothrow) BYTE[std::min<std::size_t>(nCount, kIdsPerMap) * 4]);
+  if (!pMap) return MAIL_NO_MEMORY;
+  for (std::size_t first = 0; first < nCount;) {
+    CmPositionMapRequest request{};
+    request.handle = m_nDbHandle;
+    request.firstPosition = static_cast<WORD>(first);
+    request.idsWanted = static_cast<WORD>(std::min<std::size_t>(nCount - first, kIdsPerMap));
+    request.bufferBytes = static_cast<WORD>(request.idsWanted * 4);
+    request.buffer = pMap.get();
+    if (const LONG status = m_Link.Call(SyncReadPositionXMap, &request)) return status;
+    if (request.idsDelivered == 0) break;
+    const std::size_t delivered = std::min<std::size_t>(request.idsDelivered, request.idsWanted);
+    rIds.AddBigEndian(pMap.get(), delivered);
+    first += delivered;
+  }
+  return 0;
+}

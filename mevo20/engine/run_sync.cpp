@@ -1,0 +1,242 @@
+// One sync run: registration with the sync manager, the mail-system logon,
+// the message store, the handheld mail database, the handheld outbox, then
+// the mail exchange chosen by the sync type; and the steps that deal with
+// the handheld alone.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/record_buffer.h"
+#include "entry/sync_properties.h"
+#include "handheld/mail_account.h"
+#include "log/sync_log.h"
+#include "mailsys/mail_sync.h"
+#include "settings/mail_settings.h"
+
+namespace {
+
+// Yields to the sync manager at the run's milestones.
+enum : WORD { YIELD_STARTED = 30, YIELD_BEFORE_LOGON = 1000, YIELD_AROUND_STORE = 500 };
+
+// The handheld category of mail waiting to be sent.
+constexpr WORD CATEGORY_OUTBOX = 1;
+// Preference blocks of the mail application.
+enum : WORD { PREFS_SYNC = 1, PREFS_SYNC_ALTERNATE = 2, PREFS_SIGNATURE = 3 };
+// How the mail database is opened: read, write, and records marked secret.
+constexpr BYTE kOpenMode = 0xE0;
+constexpr const char* kDefaultStoreFile = "mail.dat";
+
+bool IsExchange(LONG nSyncType) { return nSyncType == SYNC_TYPE_FAST || nSyncType == SYNC_TYPE_SLOW; }
+
+// Record packing reads the desktop user name through a plain function; while
+// a run lasts, that function reads the run's settings.
+class CRunUserAccount {
+ public:
+  explicit CRunUserAccount(const CMailSettings& settings) {
+    s_pSettings = &settings;
+    SetUserAccountSource(&Read);
+  }
+  ~CRunUserAccount() {
+    SetUserAccountSource(nullptr);
+    s_pSettings = nullptr;
+  }
+  CRunUserAccount(const CRunUserAccount&) = delete;
+  CRunUserAccount& operator=(const CRunUserAccount&) = delete;
+
+ private:
+  static CString Read() { return s_pSettings ? s_pSettings->GetUserAccount() : CString(); }
+  static inline const CMailSettings* s_pSettings = nullptr;
+};
+
+}  // namespace
+
+// Each step runs only while the run's status is 0, unless it is marked
+// "always".
+LONG CMailSync::RunSync() {
+  DWORD nRunHandle = 0;
+  if (const LONG registration = CmBeginRun(&nRunHandle)) return registration;
+
+  // Always: the start entry.
+  LogRunStarted();
+  SyncYieldCycles(YIELD_STARTED);
+
+  // Always: the settings; without them (or inactive) the run ends here.
+  const CSyncPropertiesCopy properties = Properties();
+  if (Settings().Load(properties.GetConduitDirectory()) != 0) {
+    LogRunEnded(false);
+    m_Link.Call(CmEndRun, nRunHandle);
+    return 0;
+  }
+  const CRunUserAccount userAccount(Settings());
+
+  SyncYieldCycles(YIELD_BEFORE_LOGON);
+  LONG status = OpenMailSystem();
+  const bool bMailSystemOpen = status == 0;
+
+  bool bDatabaseOpen = false;
+  if (status == 0) {
+    SyncYieldCycles(YIELD_AROUND_STORE);
+    status = LoadMessageStore();
+    if (status == 0) {
+      status = OpenMailDb();
+      bDatabaseOpen = status == 0;
+    }
+  }
+
+  if (status == 0) ReadMailPrefs();
+  if (status == 0) status = SendOutbox();
+
+  if (status == 0) {
+    const LONG nSyncType =
+        Settings().GetDesktopToHandheld() != 0 ? SYNC_TYPE_DESKTOP_OVERWRITES : properties.GetSyncType();
+    if (IsExchange(nSyncType)) {
+      status = ExchangeMail();
+    } else if (nSyncType == SYNC_TYPE_DESKTOP_OVERWRITES) {
+      status = OverwriteHandheld();
+      if (status == 0) {
+        Settings().SetDesktopToHandheld(0);
+        status = Settings().Save(properties.GetConduitDirectory());
+      }
+    }
+  }
+  // A lost link fails the run even where the step that met it went on.
+  if (status == 0) status = m_Link.Status();
+
+  // Always (the link refuses these once it is lost): close the database.
+  if (bDatabaseOpen) m_Link.Call(CmCloseDatabase, m_nDbHandle);
+
+  // Always: save the store, log off, log the outcome, end the registration.
+  SyncYieldCycles(YIELD_AROUND_STORE);
+  SaveMessageStore();
+  SyncYieldCycles(YIELD_AROUND_STORE);
+  if (bMailSystemOpen) CloseMailSystem();
+  LogRunEnded(status != 0);
+  m_Link.Call(CmEndRun, nRunHandle);
+  return 0;
+}
+
+// A new store, filled from the file when there is one; a missing or damaged
+// file leaves it empty or partly filled, without a log entry.
+LONG CMailSync::LoadMessageStore() {
+  m_pMessageMgr.reset(m_pfnMakeMessageStore());
+  if (!m_pMessageMgr) return MAIL_NO_MEMORY;
+  m_pMessageMgr->Load(StorePath());
+  return 0;
+}
+
+LONG CMailSync::OpenMailDb() {
+  const CSyncPropertiesCopy properties = Properties();
+  LONG status =
+      m_Link.Call(CmOpenDatabase, static_cast<const char*>(properties.GetDatabaseName()), 0, &m_nDbHandle, kOpenMode);
+  if (status == CM_NOT_FOUND) {
+    CmCreateRequest request = properties.MakeCreateRequest();
+    status = m_Link.Call(CmCreateDatabase, &request);
+    if (status == 0) m_nDbHandle = request.handle;
+  }
+  if (status != 0) LogDatabaseNotOpened();
+  return status;
+}
+
+// The preferences start at their defaults; a block that cannot be read
+// leaves them so, and only one that cannot be unpacked is logged.
+void CMailSync::ReadMailPrefs() {
+  m_pMailPrefs = std::make_unique<CFilter>();
+  CRecordBuffer buffer;
+  if (!buffer) return;
+  const CSyncPropertiesCopy properties = Properties();
+
+  const WORD prefId = properties.GetPreferenceSelector() != 0 ? PREFS_SYNC_ALTERNATE : PREFS_SYNC;
+  HHPrefRequest request = buffer.PrefRequest(properties.GetCreator(), prefId);
+  if (m_Link.Call(SyncReadAppPreference, &request) == 0 && m_pConverter->UnpackPrefs(m_pMailPrefs.get(), &request) != 0)
+    LogPrefsUnreadable();
+
+  buffer.Zero();
+  request = buffer.PrefRequest(properties.GetCreator(), PREFS_SIGNATURE);
+  if (m_Link.Call(SyncReadAppPreference, &request) == 0) {
+    const CString signature = m_pConverter->UnpackSignature(&request);
+    if (!signature.IsEmpty()) m_pMailPrefs->m_strSignature = signature;
+  }
+}
+
+// Every outbox record is sent through the desktop mail system and, once
+// sent, deleted from the handheld; a record whose sending failed stays.
+LONG CMailSync::SendOutbox() {
+  CRecordBuffer buffer;
+  LONG result = buffer ? 0 : MAIL_NO_MEMORY;
+  HHRecordRequest request = buffer.RecordRequest(m_nDbHandle, 0, CATEGORY_OUTBOX);
+
+  const LONG reset = m_Link.Call(SyncResetRecordIndex, m_nDbHandle);
+  if (reset != 0 && reset != CM_NOT_FOUND) {
+    LogRecordUnreadable();
+    return result;
+  }
+
+  LONG read = CM_NOT_FOUND;
+  while (result == 0) {
+    read = m_Link.Call(SyncReadNextRecInCategory, &request);
+    if (read != 0) break;
+    CMessage* pMessage = HoldNewMessage();
+    if (m_pConverter->UnpackMail(m_pMailPrefs.get(), pMessage, &request) != 0) {
+      result = MAIL_UNPACK_FAILED;
+    } else if (SendMail(pMessage) == 0) {
+      CMessage* pStored = nullptr;
+      if (m_pMessageMgr->FindByRecordId(pMessage->m_nRecordId, &pStored) >= 0) pStored->m_bRemove = 1;
+      result = m_Link.Call(CmDeleteRecord, &request);
+    }
+    DropCurMessage();
+    buffer.Zero();
+  }
+  if (read != 0 && read != CM_NOT_FOUND) LogRecordUnreadable();
+  return result;
+}
+
+LONG CMailSync::WriteRecord(CMessage& message) {
+  CRecordBuffer buffer;
+  LONG status = MAIL_WRITE_FAILED;
+  if (buffer) {
+    HHRecordRequest request = buffer.RecordRequest(m_nDbHandle, static_cast<DWORD>(message.m_nRecordId.Get()));
+    // The record carries the desktop's read state; until it is written, the
+    // handheld still has the old one, and a later run tries again.
+    const BOOL bHHReadBefore = message.m_bHHRead;
+    message.m_bHHRead = message.m_bRead;
+    if (m_pConverter->PackMail(m_pMailPrefs.get(), &message, &request) != 0) {
+      status = MAIL_PACK_FAILED;
+    } else {
+      status = m_Link.Call(CmWriteRecord, &request);
+      if (status == 0) {
+        message.m_bOnHandheld = 1;
+        message.m_nRecordId = static_cast<LONG>(request.recordId);
+      }
+    }
+    if (status != 0) message.m_bHHRead = bHHReadBefore;
+  }
+  if (status != 0) LogCopyFailed(&message);
+  return status;
+}
+
+void CMailSync::SaveMessageStore() {
+  if (m_pMessageMgr && m_pMessageMgr->Save(StorePath()) != 0) LogStoreNotSaved();
+}
+
+CMailSettings& CMailSync::Settings() {
+  if (m_pSettings) return *m_pSettings;
+  if (!m_pOwnSettings) m_pOwnSettings = std::make_unique<CMailSettings>();
+  return *m_pOwnSettings;
+}
+
+CSyncPropertiesCopy CMailSync::Properties() const {
+  CSyncProperties block{};
+  std::memcpy(&block, m_SyncProps.data(), std::min(sizeof block, m_SyncProps.size()));
+  return CSyncPropertiesCopy(block);
+}
+
+// The conduit directory and the store's file name, joined as they stand.
+CString CMailSync::StorePath() const {
+  const CSyncPropertiesCopy properties = Properties();
+  const CString name = properties.GetStoreFileName();
+  return properties.GetConduitDirectory() + (name.IsEmpty() ? CString(kDefaultStoreFile) : name);
+}
+
+const CFilter& CMailSync::MailPrefs() const {
+  static const CFilter kDefaults;
+  return m_pMailPrefs ? *m_pMailPrefs : kDefaults;
+}

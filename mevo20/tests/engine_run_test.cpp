@@ -1,0 +1,220 @@
+// The run's order: which steps run, what each failure stops, and what the
+// sync log says about it.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine_world.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Records = std::vector<HHRecord>;
+
+const std::string kCheckConnections = LogLine(-1, "     Verifique las conexiones y vuelva a intentarlo.");
+const std::string kRecordUnreadable = LogLine(8, "   - No se ha podido leer el registro siguiente de Tavix.");
+
+TEST(EngineRun, RefusedRegistrationIsReturnedAndNothingElseHappens) {
+  CSyncWorld world;
+  world.desktop.inbox = {Mail("m1", "Hola")};
+  CmInjectFailure("CmBeginRun", 5, 0);
+  EXPECT_EQ(world.Run(), 5);
+  EXPECT_EQ(world.NewLog(), "");
+  EXPECT_EQ(world.desktop.TakeCalls(), Lines{});
+  EXPECT_FALSE(world.hand->FindDatabase(kMailDb));
+}
+
+TEST(EngineRun, InactiveConduitEndsTheRunAtOnce) {
+  CSyncWorld world;
+  world.desktop.inbox = {Mail("m1", "Hola")};
+  world.WriteSyncIni("[Mail]\nActivate=0\nUserAccount=ana@casa.es\n");
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+  EXPECT_EQ(world.desktop.TakeCalls(), Lines{});
+  EXPECT_EQ(world.Store(), Lines{"(no mail.dat)"});
+  // The registration was ended: a new one is accepted.
+  std::uint32_t run = 0;
+  EXPECT_EQ(CmBeginRun(&run), CM_OK);
+  EXPECT_EQ(CmEndRun(run), CM_OK);
+}
+
+TEST(EngineRun, FailedLogonSkipsTheStoreAndTheHandheld) {
+  CSyncWorld world;
+  world.desktop.inbox = {Mail("m1", "Hola")};
+  world.desktop.Fail("OpenMailSystem");
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.NewLog(), kRunStarted + kHeader +
+                                LogLine(13, "   - Fallo al intentar conectarse al Desktop Mail System.") + kRunFailed);
+  EXPECT_EQ(world.desktop.TakeCalls(), Lines{"OpenMailSystem"});
+  EXPECT_FALSE(world.hand->FindDatabase(kMailDb));
+  EXPECT_EQ(world.Store(), Lines{"(no mail.dat)"});
+}
+
+// Without a message store nothing is sent, exchanged or saved; the next run
+// with one catches up.
+TEST(EngineRun, AStoreThatCannotBeMadeFailsTheRunWithoutTouchingAnything) {
+  CSyncWorld world;
+  const std::string cita = Record(HH_NORMAL, {"Cita", "", "luis@casa.es", "", "", "", "", "x"});
+  world.UserAdd(1, cita);
+  world.desktop.inbox = {Mail("m1", "Hola")};
+  world.bStoreCannotBeMade = true;
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.NewLog(), kRunStarted + kRunFailed);
+  EXPECT_EQ(world.desktop.TakeCalls(), (Lines{"OpenMailSystem", "CloseMailSystem"}));
+  EXPECT_EQ(world.Records(), (Records{{1, 1, cita}}));
+  EXPECT_EQ(world.Store(), Lines{"(no mail.dat)"});
+
+  world.bStoreCannotBeMade = false;
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+  EXPECT_EQ(world.desktop.sent, Lines{"Cita -> luis@casa.es"});
+  EXPECT_EQ(world.Records(), (Records{{2, 0, InboxRecord(Mail("m1", "Hola"))}}));
+  EXPECT_EQ(world.Store(), Lines{"Hola #2 c0 r0 h0 on"});
+}
+
+TEST(EngineRun, EachHandheldFailureIsLoggedAndEndsWhatItShould) {
+  struct Case {
+    const char* name;
+    const char* function;  // fails from its first call; null: none
+    std::function<void(CSyncWorld&)> setup;
+    std::string log;
+    bool copied;  // the desktop mail reached the handheld
+  } cases[] = {
+      {"database not opened", "CmOpenDatabase", nullptr,
+       kHeader + LogLine(8, "   - No se ha podido abrir la base de datos Email de Handheld.") + kRunFailed, false},
+      {"preferences unreadable: not logged", "SyncReadAppPreference", nullptr, kRunSucceeded, true},
+      {"preferences not unpackable", nullptr, [](CSyncWorld& w) { w.SetPrefs(1, std::string("\x02\x00", 2)); },
+       kHeader + LogLine(8, "   - No se ha podido leer la base de datos Preferencias de Email de Handheld.") +
+           kRunSucceeded,
+       true},
+      {"outbox unreadable: the run goes on", "SyncReadNextRecInCategory", nullptr,
+       kHeader + kRecordUnreadable + kCheckConnections + kRunSucceeded, true},
+      {"record count", "SyncGetDBRecordCount", nullptr, kRunFailed, false},
+      {"changed records unreadable", "CmFetchNextChanged", nullptr,
+       kHeader + kRecordUnreadable + kCheckConnections + kRunFailed, false},
+      {"purge", "CmPurgeDeleted", nullptr,
+       kHeader + LogLine(10, "   - No se han podido purgar los registros eliminados en Tavix.") + kCheckConnections +
+           kRunFailed,
+       false},
+      {"record write: logged, the run goes on", "CmWriteRecord", nullptr,
+       kHeader + LogLine(9, "   - No se ha podido copiar el registro siguiente a Tavix:") +
+           LogLine(-1, "\tDesde:luis@casa.es, Hola") +
+           LogLine(-1, "     Es posible que Tavix est\xE9 lleno. Verifique la aplicaci\xF3n Memoria.") + kRunSucceeded,
+       false},
+      {"store not saved: logged, the outcome stands", nullptr,
+       [](CSyncWorld& w) { std::filesystem::create_directory(w.StorePath() + ".tmp"); },
+       kHeader + LogLine(17, "   - No se ha podido guardar el archivo del PC.") +
+           LogLine(-1,
+                   "     Es posible que el disco del PC est\xE9 lleno. Verifique el espacio del disco y vuelva a "
+                   "efectuar una sincronizaci\xF3n Kelvane.") +
+           kRunSucceeded,
+       true},
+  };
+  for (const Case& c : cases) {
+    CSyncWorld world;
+    world.desktop.inbox = {Mail("m1", "Hola")};
+    if (c.setup) c.setup(world);
+    if (c.function) CmInjectFailure(c.function, CM_STORAGE_FAILED, 0);
+    EXPECT_EQ(world.Run(), 0) << c.name;
+    EXPECT_EQ(world.NewLog(), kRunStarted + c.log) << c.name;
+    EXPECT_EQ(Subjects(world.Records()), c.copied ? Lines{"Hola"} : Lines{}) << c.name;
+  }
+}
+
+TEST(EngineRun, SyncType2OnlySendsTheOutbox) {
+  CSyncWorld world;
+  world.properties.syncType = 2;
+  world.UserAdd(1, Record(HH_NORMAL, {"Cita", "", "luis@casa.es", "", "", "", "", "x"}));
+  world.desktop.inbox = {Mail("m1", "Hola")};
+  for (int run = 1; run <= 2; ++run) {
+    EXPECT_EQ(world.Run(), 0);
+    EXPECT_EQ(world.desktop.sent, Lines{"Cita -> luis@casa.es"}) << "run " << run;
+    EXPECT_EQ(world.Records(), Records{}) << "run " << run;
+    EXPECT_EQ(world.Store(), Lines{}) << "run " << run;
+    EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded) << "run " << run;
+  }
+  world.properties.syncType = SYNC_TYPE_SLOW;
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(Subjects(world.Records()), Lines{"Hola"});
+}
+
+// The handheld is rebuilt from the desktop inbox and the stored outbox,
+// filed and draft mail; what the handheld user did since is not carried
+// over. DesktopToHandheld is cleared afterwards.
+TEST(EngineRun, DesktopToHandheldOverwritesOnceAndIsCleared) {
+  CSyncWorld world;
+  const CDesktopMail hola = Mail("m1", "Hola");
+  world.desktop.inbox = {hola, Mail("m2", "Cena")};
+  const std::string draft = Record(HH_NORMAL, {"Borrador", "", "luis@casa.es", "", "", "", "", "x"});
+  world.UserAdd(4, draft);
+  EXPECT_EQ(world.Run(), 0);
+  // The draft was adopted (read, as the desktop takes every handheld record).
+  EXPECT_EQ(world.Store(), (Lines{"Hola #2 c0 r0 h0 on", "Cena #3 c0 r0 h0 on", "Borrador #1 c4 r1 h1 on"}));
+  world.NewLog();
+  world.desktop.TakeCalls();
+
+  world.WriteSyncIni("[Mail]\nActivate=1\nDesktopToHandheld=1\nUserAccount=ana@casa.es\n");
+  world.UserChange(2, InboxRecord(hola, HH_READ));
+  world.Written(0, InboxRecord(Mail("x", "Suelto")));
+  world.desktop.inbox.erase(world.desktop.inbox.begin() + 1);
+  const CDesktopMail viaje = Mail("m3", "Viaje");
+  world.desktop.inbox.push_back(viaje);
+  EXPECT_EQ(world.Run(), 0);
+  const Records rebuilt = {{2, 0, InboxRecord(hola)},
+                           {1, 4, Record(HH_READ | HH_NORMAL, {"Borrador", "", "luis@casa.es", "", "", "", "", "x"})},
+                           {5, 0, InboxRecord(viaje)}};
+  EXPECT_EQ(world.Records(), rebuilt);
+  EXPECT_EQ(world.Store(), (Lines{"Hola #2 c0 r0 h0 on", "Borrador #1 c4 r1 h1 on", "Viaje #5 c0 r0 h0 on"}));
+  EXPECT_EQ(world.desktop.TakeCalls(), (Lines{"OpenMailSystem", "CloseMailSystem"}));
+  EXPECT_EQ(world.desktop.Inbox(), (Lines{"m1 Hola unread", "m3 Viaje unread"}));
+  EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+  EXPECT_NE(world.SyncIni().find("DesktopToHandheld=0"), std::string::npos) << world.SyncIni();
+
+  // The next run is an ordinary exchange again.
+  world.UserChange(2, InboxRecord(hola, HH_READ));
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.desktop.TakeCalls(), (Lines{"OpenMailSystem", "MarkMailRead m1 [Hola]", "CloseMailSystem"}));
+  EXPECT_EQ(world.Store(), (Lines{"Hola #2 c0 r1 h1 on", "Borrador #1 c4 r1 h1 on", "Viaje #5 c0 r0 h0 on"}));
+  EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+}
+
+// Once a handheld call reports the link gone, the run makes no further
+// handheld call: nothing more is read, written or deleted, the database
+// stays open and the registration is not ended; the run is logged as
+// failed even when the call's own status would not have ended it.
+TEST(EngineRun, ALinkErrorStopsAllFurtherHandheldCalls) {
+  struct Case {
+    const char* function;
+    std::string log;
+  } cases[] = {
+      {"CmFetchNextChanged", kHeader + kRecordUnreadable + kCheckConnections + kRunFailed},
+      {"CmDeleteRecord", kRunFailed},
+  };
+  for (const Case& c : cases) {
+    CSyncWorld world;
+    const CDesktopMail cena = Mail("m2", "Cena");
+    world.MirrorInbox({Mail("m1", "Hola"), cena});
+    const Records mirrored = world.Records();
+
+    // Hola leaves the desktop (its record would be deleted), Viaje arrives
+    // (it would be written).
+    world.desktop.inbox = {cena, Mail("m3", "Viaje")};
+    std::uint32_t before = 0;
+    ASSERT_EQ(CmBeginRun(&before), CM_OK);
+    ASSERT_EQ(CmEndRun(before), CM_OK);
+    CmInjectFailure(c.function, CM_NOT_CONNECTED, 0);
+    EXPECT_EQ(world.Run(), 0) << c.function;
+    EXPECT_EQ(world.NewLog(), kRunStarted + c.log) << c.function;
+    EXPECT_EQ(world.Records(), mirrored) << c.function;
+    EXPECT_EQ(CmCloseDatabase(world.adapter->m_nDbHandle), CM_OK) << c.function << ": database left open";
+    EXPECT_EQ(CmEndRun(before + 1), CM_OK) << c.function << ": registration left";
+
+    // A later run puts things right.
+    CmClearFailures();
+    EXPECT_EQ(world.Run(), 0);
+    EXPECT_EQ(Subjects(world.Records()), (Lines{"Cena", "Viaje"})) << c.function;
+    EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded) << c.function;
+  }
+}
+
+}  // namespace
