@@ -1,0 +1,12 @@
+// Texts of the mail-system adapters in the conduit's string table.
+#pragma once
+#include "classlib/cstring.h"
+#include "os/win_types.h"
+
+enum : UINT {
+  IDS_ATTACHMENTS_ON_DESKTOP = 5024,  // "* Hay archivos %d adjuntos a este mensaje en el Desktop."
+  IDS_HIGH_PRIORITY_PREFIX = 5309,    // "(Alta prioridad) "
+};
+
+// The text with this number (empty when the table has none).
+CString MailSystemString(UINT nID);
