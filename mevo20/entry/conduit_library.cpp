@@ -17,21 +17,23 @@ namespace {
 
 constexpr const char* kScrambleKeyFile = "mevo20.ini";
 
-// The engine's run on the adapter. Builds without the sync engine make the
-// adapter but cannot run it.
+// The engine's run on the adapter, with the library's settings. Builds
+// without the sync engine make the adapter but cannot run it.
 template <typename TAdapter>
-std::optional<LONG> RunSyncOn(TAdapter& adapter) {
-  if constexpr (requires { adapter.RunSync(); })
+std::optional<LONG> RunSyncOn(TAdapter& adapter, CMailSettings& settings) {
+  if constexpr (requires { adapter.SetSettings(&settings); adapter.RunSync(); }) {
+    adapter.SetSettings(&settings);
     return adapter.RunSync();
-  else
+  } else {
     return std::nullopt;
+  }
 }
 
 // Runs the adapter of the chosen mail system: constructed from the callback
 // and the sync properties, RunSync, destroyed. Nothing when no adapter was
 // made: no mail system of this build, or no memory for the object.
 std::optional<LONG> RunAdapter(eMailSystem system, SyncProgressFn progress, const CSyncProperties& properties,
-                               const CMailSettings& settings) {
+                               CMailSettings& settings) {
   if (system != eMailSystem::Mapi32) return std::nullopt;
   std::unique_ptr<CMapi32Sync> adapter;
   try {
@@ -40,7 +42,7 @@ std::optional<LONG> RunAdapter(eMailSystem system, SyncProgressFn progress, cons
     return std::nullopt;
   }
   adapter->SetMailSettings(&settings);
-  return RunSyncOn(*adapter);
+  return RunSyncOn(*adapter, settings);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../../peers/mapi32_scripted/scripted_mapi.h"
 #include "../../platform/classlib/tests/scoped_env.h"
@@ -39,7 +41,10 @@ class CTestMapi32 : public CMapi32Sync {
   using CMailSync::m_pMailPrefs;
   using CMailSync::m_szCurMailId;
 
-  void SetCurMailId(const std::string& id) { id.copy(m_szCurMailId, sizeof m_szCurMailId - 1); }
+  void SetCurMailId(const std::string& id) {
+    std::memset(m_szCurMailId, 0, sizeof m_szCurMailId);
+    id.copy(m_szCurMailId, sizeof m_szCurMailId - 1);
+  }
 };
 
 // The libraries of the build: "lib" beside the folder of this program.
@@ -103,6 +108,8 @@ class ScriptedMapiTest : public MapiAdapterTest {
   HMODULE m_hLibrary = nullptr;
   CMapiScript* m_script = nullptr;
 };
+
+using Calls = std::vector<std::string>;
 
 // The sync log's block for a failed mail-system operation, as written.
 inline std::string MailSystemBlock(const std::string& text) { return "-1\t-- Correo\n13\t" + text + "\n"; }

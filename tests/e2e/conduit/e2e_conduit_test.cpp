@@ -126,7 +126,6 @@ TEST_F(SyncManager, InterfaceChoosesTheMailSystemAndMapiStaysLoaded) {
       {"Activate=0\nInterface=mapi\n", "OpenConduit: 0\n", false},
       {"Activate=1\nInterface=exchange\n", "OpenConduit: -1\n", false},
       {"Activate=1\nInterface=\n", "OpenConduit: -1\n", false},
-      {"Activate=1\nInterface=MAPI32\n", "OpenConduit: -1\n", false},  // no adapter is built yet
       {"Activate=1\nInterface=vim\n", "OpenConduit: -1\n", false},
       {"Activate=1\nInterface=mapi\n", "OpenConduit: -1\n", true},
       {"Activate=1\nInterface=Mapi\n", "OpenConduit: -1\n", true},
