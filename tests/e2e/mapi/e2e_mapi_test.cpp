@@ -308,8 +308,8 @@ TEST_F(MailSync, MailFlowsBothWaysOverSeveralRuns) {
   EXPECT_EQ(inbox[1].Subject(), "Reuni\xF3n del lunes");
   EXPECT_EQ(inbox[1].From(), "luis@ejemplo.es (Luis P\xE9rez)");
   EXPECT_FALSE(inbox[1].Read());
-  EXPECT_EQ(inbox[2].Body().substr(0, 76),
-            "* Hay archivos 2 adjuntos a este mensaje en el Desktop.\n\n\xA1Hola a los dos!\n\nOs mando");
+  const std::string attached = "* Hay archivos 2 adjuntos a este mensaje en el Desktop.\n\n\xA1Hola a los dos!\n\nOs mando";
+  EXPECT_EQ(inbox[2].Body().substr(0, attached.size()), attached);
   EXPECT_EQ(inbox[3].Subject(), "URGENTE: cambio de sala para hoy");
   EXPECT_EQ(inbox[4].Subject().size(), 286u) << "a long desktop subject arrives whole";
   EXPECT_EQ(Desktop("").size(), 5u);
