@@ -21,7 +21,7 @@ std::string Describe(const CRecipient& r) {
 TEST_F(MapiConvert, ReadMessageFillsEveryField) {
   MapiRecipDesc from = Recip(MAPI_ORIG, "Luis P\xE9rez", "SMTP:Luis@Ejemplo.ES");
   MapiRecipDesc to[] = {
-      Recip(MAPI_TO, "Ana Garc\xED" "a", "SMTP:ana@ejemplo.es"),
+      Recip(MAPI_TO, "Ana Garc\355a", "SMTP:ana@ejemplo.es"),
       Recip(MAPI_CC, "\"Marta Ruiz\" <marta@ejemplo.es>", nullptr),
       Recip(MAPI_BCC, nullptr, "SMTP:jefe@ejemplo.es"),
       Recip(MAPI_ORIG, "Otro", "SMTP:otro@ejemplo.es"),
@@ -77,7 +77,7 @@ TEST_F(MapiConvert, ReadMessageFillsEveryField) {
   EXPECT_EQ(m.m_strConversationId, "conv-42");
 
   const char* expected[] = {
-      "1 [Ana Garc\xED" "a] <ana@ejemplo.es>",
+      "1 [Ana Garc\355a] <ana@ejemplo.es>",
       "2 [Marta Ruiz] <marta@ejemplo.es>",  // the address taken from the name
       "3 [] <jefe@ejemplo.es>",
       "0 [Otro] <otro@ejemplo.es>",                  // another class keeps the initial type

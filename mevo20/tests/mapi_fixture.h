@@ -122,7 +122,7 @@ inline const std::string kNotSent = "   - No se ha podido enviar el mensaje sigu
 inline const std::string kNotFound = "   - Fallo al intentar recuperar el mensaje siguiente del Desktop Mail System.";
 inline const std::string kNotDeleted = "   - No se ha podido eliminar el mensaje siguiente del Desktop Mail System:";
 inline const std::string kNotMarked =
-    "   - No se ha podido marcar el mensaje siguiente como le\xED" "do en el Desktop Mail System:";
+    "   - No se ha podido marcar el mensaje siguiente como le\355do en el Desktop Mail System:";
 inline const std::string kNotRead = "   - No se ha podido leer el mensaje siguiente del Desktop Mail System's Inbox.";
 inline const std::string kNotFreed =
     "   - Fallo al intentar liberar parte de la memoria utilizada para el Desktop Mail System.";

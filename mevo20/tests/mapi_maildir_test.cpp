@@ -86,7 +86,7 @@ TEST_F(MapiMaildir, InboxIsReadWithoutMarkingAnything) {
       {"Reuni\xF3n del lunes", "Luis P\xE9rez", "luis@ejemplo.es", 0, "03/04/2025 10:31"},
       {"Fotos y plan de la excursi\xF3n", "Marta Ruiz", "marta@ejemplo.es", 0, "03/05/2025 18:02"},
       {"URGENTE: cambio de sala para hoy", "Carmen Alonso", "carmen.alonso@ejemplo.es", 0, "03/06/2025 08:47"},
-      {"Resumen de la jornada t\xE9" "cnica de marzo", "Mar\xED" "a G\xF3mez", "maria.gomez@ejemplo.es", 0,
+      {"Resumen de la jornada t\351cnica de marzo", "Mar\355a G\xF3mez", "maria.gomez@ejemplo.es", 0,
        "03/07/2025 16:20"},
   };
   for (std::size_t i = 0; i < inbox.size(); ++i) {

@@ -42,7 +42,7 @@ std::string Str(const std::optional<std::string>& text) { return text ? *text : 
 
 TEST_F(MapiSend, MessageBecomesTheOutgoingMessage) {
   std::unique_ptr<CMessage> m(NewMessage("Hola", "ana@ejemplo.es", 857549220, "L\xEDnea 1\r\nL\xEDnea 2"));
-  m->m_strFromName = "Ana Garc\xED" "a";
+  m->m_strFromName = "Ana Garc\355a";
   m->m_strMailId = "viejo-id";
   m->m_strConversationId = "conv-7";
   m->m_bRead = 0;
@@ -58,7 +58,7 @@ TEST_F(MapiSend, MessageBecomesTheOutgoingMessage) {
   EXPECT_EQ(sent.flFlags, static_cast<FLAGS>(MAPI_RECEIPT_REQUESTED | MAPI_UNREAD));
   ASSERT_TRUE(sent.originator);
   EXPECT_EQ(sent.originator->ulRecipClass, static_cast<ULONG>(MAPI_ORIG));
-  EXPECT_EQ(Str(sent.originator->name), "Ana Garc\xED" "a");
+  EXPECT_EQ(Str(sent.originator->name), "Ana Garc\355a");
   EXPECT_EQ(Str(sent.originator->address), "ana@ejemplo.es");
   EXPECT_FALSE(sent.originator->hasEntryId);
   EXPECT_EQ(Str(sent.noteText), "L\xEDnea 1\r\nL\xEDnea 2\r\nAna desde el Tavix");
