@@ -116,6 +116,10 @@ echo "Archivos temporales de adjuntos que quedan: $(find "$TMPDIR" -type f | wc 
 
 step "Entre sincronizaciones: Ana lee, archiva y borra en el handheld; llega correo nuevo al escritorio"
 READ_ID=$(record_id "Reunión del lunes")
+if [ -z "$READ_ID" ]; then
+  echo "El correo del escritorio no llegó al handheld: esta compilación no sincroniza (OpenConduit no pudo ejecutar la sincronización)." >&2
+  exit 1
+fi
 RECORD=$(hh get "$HANDHELD" MailDB "$READ_ID")
 hh change "$HANDHELD" MailDB "$READ_ID" --hex "${RECORD:0:8}$(printf '%02x' $((0x${RECORD:8:2} | 0x80)))${RECORD:10}"
 echo "  leído en el handheld:    Reunión del lunes"

@@ -8,5 +8,7 @@ enum : UINT {
   IDS_HIGH_PRIORITY_PREFIX = 5309,    // "(Alta prioridad) "
 };
 
-// The text with this number (empty when the table has none).
+// The text with this number, loaded when needed (empty when the table has
+// none). Programs that link the conduit's code statically get this table
+// only through a call into this file.
 CString MailSystemString(UINT nID);

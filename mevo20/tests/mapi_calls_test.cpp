@@ -37,23 +37,20 @@ TEST_F(MapiCalls, FailedLogonReportsAndAsksForMissingCredentials) {
     std::string log;
   } cases[] = {
       {"Ana", "mal", MailSystemBlock(kLogonFailed)},
-      {"", "secreto", MailSystemBlock(kLogonFailed) + "13\t" + kUserMissing + "\n"},
-      {"Ana", "", MailSystemBlock(kLogonFailed) + "13\t" + kUserMissing + "\n"},
+      {"", "secreto", MailSystemBlock(kLogonFailed) + MailSystemLine(kUserMissing)},
+      {"Ana", "", MailSystemBlock(kLogonFailed) + MailSystemLine(kUserMissing)},
   };
   m_script->failures["MAPILogon"] = MAPI_E_LOGIN_FAILURE;
   for (const Case& c : cases) {
     RunLogFile log;
-    m_settings.SetProfile(c.profile);
-    m_settings.SetPassword(c.password);
-    CTestMapi32 adapter(nullptr, nullptr);
-    adapter.SetMailSettings(&m_settings);
-    EXPECT_EQ(adapter.OpenMailSystem(), MAPI_E_LOGIN_FAILURE) << c.profile << "/" << c.password;
+    auto adapter = AdapterFor(c.profile, c.password);
+    EXPECT_EQ(adapter->OpenMailSystem(), MAPI_E_LOGIN_FAILURE) << c.profile << "/" << c.password;
     EXPECT_EQ(log.Entries(), c.log) << c.profile << "/" << c.password;
     // The library stays loaded after a failed logon, and counts as open.
-    EXPECT_NE(adapter.m_hMapiLib, nullptr);
-    EXPECT_EQ(adapter.OpenMailSystem(), 0);
-    EXPECT_EQ(adapter.CloseMailSystem(), MAIL_LIBRARY_MISSING) << "no session to log off";
-    EXPECT_EQ(adapter.m_hMapiLib, nullptr);
+    EXPECT_NE(adapter->m_hMapiLib, nullptr);
+    EXPECT_EQ(adapter->OpenMailSystem(), 0);
+    EXPECT_EQ(adapter->CloseMailSystem(), MAIL_LIBRARY_MISSING) << "no session to log off";
+    EXPECT_EQ(adapter->m_hMapiLib, nullptr);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,15 @@ class MapiAdapterTest : public ::testing::Test {
     m_adapter.SetMailSettings(&m_settings);
   }
 
+  // A run adapter of its own, with settings that hold these credentials.
+  std::unique_ptr<CTestMapi32> AdapterFor(const char* profile, const char* password) {
+    m_settings.SetProfile(profile);
+    m_settings.SetPassword(password);
+    auto adapter = std::make_unique<CTestMapi32>(nullptr, nullptr);
+    adapter->SetMailSettings(&m_settings);
+    return adapter;
+  }
+
   // The adapter loads "Mapi32.dll" from this folder of the build's libraries.
   void UseLibrary(const char* folder) {
     m_env.Set(os_modules::kSearchPathVariable, (BuildLibFolder() / folder).string());
@@ -111,8 +121,10 @@ class ScriptedMapiTest : public MapiAdapterTest {
 
 using Calls = std::vector<std::string>;
 
-// The sync log's block for a failed mail-system operation, as written.
-inline std::string MailSystemBlock(const std::string& text) { return "-1\t-- Correo\n13\t" + text + "\n"; }
+// The sync log's block for a failed mail-system operation, as written, and
+// a further line of the same block.
+inline std::string MailSystemLine(const std::string& text) { return "13\t" + text + "\n"; }
+inline std::string MailSystemBlock(const std::string& text) { return "-1\t-- Correo\n" + MailSystemLine(text); }
 
 inline const std::string kLogonFailed = "   - Fallo al intentar conectarse al Desktop Mail System.";
 inline const std::string kUserMissing =

@@ -43,7 +43,7 @@ TEST_F(MapiLibrary, MissingLibraryFailsEveryOperation) {
     std::string log;
   } cases[] = {
       {"secreto", MailSystemBlock(kLogonFailed)},
-      {"", MailSystemBlock(kLogonFailed) + "13\t" + kUserMissing + "\n"},
+      {"", MailSystemBlock(kLogonFailed) + MailSystemLine(kUserMissing)},
   };
   for (const Case& c : cases) {
     RunLogFile log;

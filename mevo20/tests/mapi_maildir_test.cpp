@@ -57,17 +57,14 @@ TEST_F(MapiMaildir, LogonChecksTheProfilesPassword) {
       {"", "secreto", 0, ""},  // the default profile
       {"Ana", "Secreto", MAPI_E_LOGON_FAILURE, MailSystemBlock(kLogonFailed)},
       {"Nadie", "secreto", MAPI_E_LOGON_FAILURE, MailSystemBlock(kLogonFailed)},
-      {"Ana", "", MAPI_E_LOGON_FAILURE, MailSystemBlock(kLogonFailed) + "13\t" + kUserMissing + "\n"},
+      {"Ana", "", MAPI_E_LOGON_FAILURE, MailSystemBlock(kLogonFailed) + MailSystemLine(kUserMissing)},
   };
   for (const Case& c : cases) {
     RunLogFile log;
-    m_settings.SetProfile(c.profile);
-    m_settings.SetPassword(c.password);
-    CTestMapi32 adapter(nullptr, nullptr);
-    adapter.SetMailSettings(&m_settings);
-    EXPECT_EQ(adapter.OpenMailSystem(), c.status) << c.profile << "/" << c.password;
+    auto adapter = AdapterFor(c.profile, c.password);
+    EXPECT_EQ(adapter->OpenMailSystem(), c.status) << c.profile << "/" << c.password;
     EXPECT_EQ(log.Entries(), c.log) << c.profile << "/" << c.password;
-    adapter.CloseMailSystem();
+    adapter->CloseMailSystem();
   }
 }
 

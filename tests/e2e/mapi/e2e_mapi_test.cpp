@@ -3,11 +3,7 @@
 // the sample Maildir, against a handheld file, over several runs.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +13,7 @@
 #include <vector>
 
 #include "../../../platform/classlib/tests/test_dir.h"
+#include "../shell.h"
 #include "mailsys/mail_sync.h"
 #include "settings/password_scrambler.h"
 
@@ -32,36 +29,6 @@ constexpr bool kEngineBuilt = kHasRunSync<CMailSync>;
 
 const fs::path kExampleMaildir = fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "examples" / "maildir";
 
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
-
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-Outcome Shell(const std::string& command) {
-  Outcome outcome;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return outcome;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
-  const int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
-std::string BuildDir() {
-  const char* build = std::getenv("KD_BUILD_DIR");
-  return build ? build : "";
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -69,7 +36,7 @@ std::string ReadFile(const fs::path& path) {
 
 // --- Handheld mail records, assembled by hand -------------------------------
 
-// Flags word: read, append the signature, read receipt; priority in bits 11-10.
+// Flags word: read, append the signature; priority in bits 11-10.
 enum : std::uint16_t { HH_READ = 0x8000, HH_SIGNATURE = 0x4000, HH_HIGH = 0x0000, HH_NORMAL = 0x0400 };
 enum : int { CAT_INBOX = 0, CAT_OUTBOX = 1, CAT_FILED = 3 };
 
