@@ -11,6 +11,9 @@
 
 namespace {
 
+// Time handed to the sync manager around the logon, which may be slow.
+enum : WORD { YIELD_BEFORE_LOGON = 1000, YIELD_AFTER_LOGON = 10 };
+
 LONG Reported(LONG status, UINT nStringId, const CMessage* pMessage) {
   if (status != 0) LogMailSystemError(nStringId, pMessage);
   return status;
@@ -48,10 +51,10 @@ LONG CMapi32Sync::OpenMailSystem() {
   m_hMapiLib = LoadLibraryA(MAPI32_LIBRARY);
   if (m_hMapiLib) {
     const auto logon = Entry<LPMAPILOGON>("MAPILogon");
-    SyncYieldCycles(1000);
+    SyncYieldCycles(YIELD_BEFORE_LOGON);
     std::string profile = Writable(Profile()), password = Writable(Password());
     if (logon) status = static_cast<LONG>(logon(0, profile.data(), password.data(), flags, 0, &m_hMapiSession));
-    SyncYieldCycles(10);
+    SyncYieldCycles(YIELD_AFTER_LOGON);
   }
   if (status != 0) {
     LogMailSystemError(IDS_MAIL_LOGON_FAILED, nullptr);
