@@ -1,47 +1,159 @@
 #!/usr/bin/env bash
-# The demonstration: a user folder with its sync.ini and a handheld file, and
-# syncmgr running the built Mevo20 conduit against them, showing the log.
+# The demonstration: a real mail sync. Ana's user folder (sync.ini for the
+# 32-bit Simple MAPI system), her desktop mail (a copy of examples/maildir
+# behind the Simple MAPI library of the build) and her handheld (a file with
+# outgoing mail); syncmgr runs the built Mevo20 conduit twice, with the
+# handheld user's and the desktop's changes in between.
 set -euo pipefail
 BUILD_DIR=${BUILD_DIR:?}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DEMO="$ROOT/.demo"
 USER_DIR="$DEMO/AnaG"
+DESKTOP="$DEMO/escritorio"
+MAILDIR="$DESKTOP/Maildir"
 HANDHELD="$USER_DIR/handheld.db"
 SYNCMGR="$BUILD_DIR/bin/syncmgr"
 CONDUIT="$BUILD_DIR/lib/libMevo20.so"
 
+# The desktop's mail library reads its profiles from here; attachments it
+# hands out go to the temporary folder; dates are shown in Madrid time. The
+# conduit finds the mail library beside itself, in the build's lib folder.
+export KD_MAPI_PROFILES="$DESKTOP/mapi32.ini"
+export TMPDIR="$DEMO/tmp"
+export TZ=Europe/Madrid
+unset KD_MODULE_PATH
+
 step() { printf '\n== %s\n' "$*"; }
-run_sync() { "$SYNCMGR" run --conduit "$CONDUIT" --user "$USER_DIR" --handheld "$HANDHELD" "$@"; }
+hh() { "$SYNCMGR" "$@"; }
+run_sync() { "$SYNCMGR" run --conduit "$CONDUIT" --user "$USER_DIR" --handheld "$HANDHELD"; }
+utf8() { iconv -f CP1252 -t UTF-8; }
+hex() { od -An -v -tx1 | tr -d ' \n'; }
+
+# A handheld mail record: date, hour and minute 0 (no date), the flags word,
+# then subject, from, to, cc, bcc, reply-to, sent-to and body, each ending in
+# a zero, and one zero more. Texts are given in UTF-8 and stored as 1252.
+# Flags: 0x8000 read, 0x4000 signature, priority 0x0000 high, 0x0400 normal.
+record() {  # record FLAGS SUBJECT TO CC BODY
+  {
+    printf '\0\0\0\0'
+    printf "\\x$(printf '%04x' "$1" | cut -c1-2)\\x$(printf '%04x' "$1" | cut -c3-4)"
+    for text in "$2" "" "$3" "$4" "" "" "" "$5"; do printf '%s' "$text" | iconv -f UTF-8 -t CP1252; printf '\0'; done
+    printf '\0'
+  } | hex
+}
+
+# The texts of a record in hex: "subject|from|body" in UTF-8 (line ends
+# inside a text become blanks).
+record_texts() {
+  printf '%b' "$(printf '%s' "${1:12}" | sed 's/../\\x&/g')" | tr '\n\0' ' \n' | utf8 |
+    awk 'NR==1{s=$0} NR==2{f=$0} NR==8{b=$0} END{printf "%s|%s|%s", s, f, b}'
+}
+
+# The records of one category of the handheld mail database.
+show_box() {  # show_box CATEGORY TITLE
+  echo "$2:"
+  local any=0
+  while IFS=$'\t' read -r id category marks size data; do
+    [ "$category" = "$1" ] || continue
+    any=1
+    local state="sin leer"
+    (( 0x${data:8:2} & 0x80 )) && state="leído   "
+    IFS='|' read -r subject from body <<<"$(record_texts "$data")"
+    printf '  [%s] %s %s\n' "$id" "$state" "${subject:0:70}"
+    [ -n "$from" ] && printf '             De: %s\n' "$from"
+    [ -n "$body" ] && printf '             %s\n' "${body:0:70}"
+  done < <(hh list "$HANDHELD" MailDB | tail -n +2)
+  [ "$any" = 1 ] || echo "  (vacía)"
+}
+
+# The id of the handheld record whose subject starts with the text.
+record_id() {  # record_id SUBJECT_START
+  while IFS=$'\t' read -r id category marks size data; do
+    IFS='|' read -r subject _ <<<"$(record_texts "$data")"
+    [[ "$subject" == "$1"* ]] && { echo "$id"; return; }
+  done < <(hh list "$HANDHELD" MailDB | tail -n +2)
+}
+
+# One folder of the desktop Maildir, decoded by the demonstration's own tool.
+show_folder() {  # show_folder inbox|outbox|trash TITLE [--body]
+  echo "$2:"
+  "$BUILD_DIR/bin/show_maildir" "$MAILDIR" "$1" "${3:-}"
+}
 
 rm -rf "$DEMO"
-mkdir -p "$USER_DIR/mail"
+mkdir -p "$USER_DIR/mail" "$TMPDIR"
+cp -r "$ROOT/examples/maildir" "$DESKTOP"
 
-step "Un handheld con la base de correo y un mensaje en la bandeja de salida (categoría 1)"
-"$SYNCMGR" new-handheld "$HANDHELD"
-"$SYNCMGR" create-db "$HANDHELD" MailDB --creator mail --type DATA
-# A mail record: no date, flags 0, then subject, from, to, cc, bcc, reply-to,
-# sent-to and body, each ending in a zero, and one zero more.
-"$SYNCMGR" add "$HANDHELD" MailDB 1 --hex \
-  "0000 00 00 0000 486f6c6100 00 6c75697340656a656d706c6f2e657300 00 00 00 00 bf5175e92074616c3f00 00" >/dev/null
-"$SYNCMGR" list "$HANDHELD" MailDB
+step "El usuario AnaG: sync.ini con Simple MAPI de 32 bits, perfil Ana y la contraseña codificada"
+cp "$ROOT/examples/sync.ini" "$USER_DIR/sync.ini"
+chmod 600 "$USER_DIR/sync.ini"
+tr -d '\r' <"$USER_DIR/sync.ini" | sed 's/^/  /'
 
-step "Primera sincronización: el usuario aún no tiene sync.ini"
+step "El correo del escritorio (una copia de examples/maildir)"
+show_folder inbox "Bandeja de entrada del escritorio"
+
+step "El handheld: la base de correo, la firma y tres mensajes en la bandeja de salida"
+hh new-handheld "$HANDHELD"
+hh create-db "$HANDHELD" MailDB --creator mail --type DATA
+hh set-pref "$HANDHELD" mail 3 --hex "$(printf 'Ana, desde el Tavix\0' | hex)"
+hh add "$HANDHELD" MailDB 1 --hex "$(record $((0x4000)) 'Hola' 'luis@ejemplo.es (Luis Pérez)' 'marta' \
+  'Nos vemos el lunes a las diez y media. Llevo las cifras.')" >/dev/null
+LONG_SUBJECT=$(printf 'Informe trimestral %.0s' $(seq 1 16))
+hh add "$HANDHELD" MailDB 1 --hex "$(record $((0x0400)) "$LONG_SUBJECT" 'desconocido@otro.es' '' \
+  'Un asunto de más de 256 caracteres llega cortado.')" >/dev/null
+hh add "$HANDHELD" MailDB 1 --hex "$(record $((0x0400)) 'Hola Pepe' 'pepe' '' '¿Comemos el jueves?')" >/dev/null
+show_box 1 "Bandeja de salida del handheld"
+echo "(\"Hola\" va con prioridad alta y firma; \"pepe\" no es una dirección ni un contacto de Ana)"
+
+step "Primera sincronización"
 run_sync
-echo "sync.ini creado:"
-sed 's/^/  /' "$USER_DIR/sync.ini"
-ls -l "$USER_DIR/sync.ini" | awk '{print "  permisos: " $1}'
 
-step "El conducto activado con Simple MAPI de 32 bits"
-printf '[Mail]\r\nActivate=1\r\nSystem=Microsoft Exchange\r\nInterface=mapi32\r\nUserAccount=ana\r\n' >"$USER_DIR/sync.ini"
+step "Después de la primera sincronización"
+show_box 0 "Bandeja de entrada del handheld"
+show_box 1 "Bandeja de salida del handheld"
+show_folder outbox "Lo que llegó a la bandeja de salida del escritorio (nada sale a la red)" --body
+echo "Archivos temporales de adjuntos que quedan: $(find "$TMPDIR" -type f | wc -l)"
+
+step "Entre sincronizaciones: Ana lee, archiva y borra en el handheld; llega correo nuevo al escritorio"
+READ_ID=$(record_id "Reunión del lunes")
+if [ -z "$READ_ID" ]; then
+  echo "El correo del escritorio no llegó al handheld: esta compilación no sincroniza (OpenConduit no pudo ejecutar la sincronización)." >&2
+  exit 1
+fi
+RECORD=$(hh get "$HANDHELD" MailDB "$READ_ID")
+hh change "$HANDHELD" MailDB "$READ_ID" --hex "${RECORD:0:8}$(printf '%02x' $((0x${RECORD:8:2} | 0x80)))${RECORD:10}"
+echo "  leído en el handheld:    Reunión del lunes"
+hh move "$HANDHELD" MailDB "$(record_id "Fotos y plan")" 3
+echo "  archivado en el handheld: Fotos y plan de la excursión"
+hh delete "$HANDHELD" MailDB "$(record_id "URGENTE")"
+echo "  borrado en el handheld:   URGENTE: cambio de sala para hoy"
+cat >"$MAILDIR/new/1741600000.M000006P4242Q6.escritorio" <<'EOF'
+From: =?UTF-8?Q?Luis_P=C3=A9rez?= <luis@ejemplo.es>
+To: =?UTF-8?Q?Ana_Garc=C3=ADa?= <ana@ejemplo.es>
+Subject: =?UTF-8?Q?Re:_Hola?=
+Date: Mon, 10 Mar 2025 09:41:07 +0100
+Message-ID: <re-hola@ejemplo.es>
+MIME-Version: 1.0
+Content-Type: text/plain; charset=utf-8
+Content-Transfer-Encoding: 8bit
+
+De acuerdo, a las diez y media. Reservo la sala.
+
+Luis
+EOF
+echo "  nuevo en el escritorio:   Re: Hola"
+hh list "$HANDHELD" MailDB | cut -f1-4 | sed 's/^/  /'
+
+step "Segunda sincronización"
 run_sync
-echo "(esta versión todavía no trae adaptadores de correo: OpenConduit devuelve -1 sin sincronizar)"
 
-step "Con Interface=mapi el conducto pide quedarse cargado"
-printf '[Mail]\r\nActivate=1\r\nInterface=mapi\r\n' >"$USER_DIR/sync.ini"
-run_sync
-
-step "Personalizar el conducto: el archivo de ayuda del administrador queda como estaba"
-"$SYNCMGR" configure --conduit "$CONDUIT" --user "$USER_DIR" --help-file "$DEMO/kelvane.hlp"
+step "Después de la segunda sincronización"
+show_box 0 "Bandeja de entrada del handheld"
+show_box 3 "Archivados del handheld"
+show_box 1 "Bandeja de salida del handheld"
+show_folder inbox "Bandeja de entrada del escritorio"
+show_folder trash "Papelera del escritorio"
+show_folder outbox "Bandeja de salida del escritorio"
 
 step "El registro completo de las sincronizaciones ($USER_DIR/sync.log)"
-iconv -f CP1252 -t UTF-8 "$USER_DIR/sync.log" | sed 's/^/  /'
+utf8 <"$USER_DIR/sync.log" | sed 's/^/  /'

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 
 #include "entry/mail_system_choice.h"
 #include "entry/sync_properties.h"
+#include "mailsys/mapi32_sync.h"
 #include "os/modules.h"
 #include "settings/conduit_strings.h"
 #include "settings/settings_paths.h"
@@ -14,10 +17,33 @@ namespace {
 
 constexpr const char* kScrambleKeyFile = "mevo20.ini";
 
+// The engine's run on the adapter, with the library's settings. Builds
+// without the sync engine make the adapter but cannot run it.
+template <typename TAdapter>
+std::optional<LONG> RunSyncOn(TAdapter& adapter, CMailSettings& settings) {
+  if constexpr (requires { adapter.SetSettings(&settings); adapter.RunSync(); }) {
+    adapter.SetSettings(&settings);
+    return adapter.RunSync();
+  } else {
+    return std::nullopt;
+  }
+}
+
 // Runs the adapter of the chosen mail system: constructed from the callback
-// and the sync properties, RunSync, destroyed. No adapter class is part of
-// this build yet, so every choice ends without a run.
-std::optional<LONG> RunAdapter(eMailSystem, SyncProgressFn, const CSyncProperties&) { return std::nullopt; }
+// and the sync properties, RunSync, destroyed. Nothing when no adapter was
+// made: no mail system of this build, or no memory for the object.
+std::optional<LONG> RunAdapter(eMailSystem system, SyncProgressFn progress, const CSyncProperties& properties,
+                               CMailSettings& settings) {
+  if (system != eMailSystem::Mapi32) return std::nullopt;
+  std::unique_ptr<CMapi32Sync> adapter;
+  try {
+    adapter = std::make_unique<CMapi32Sync>(progress, &properties);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  adapter->SetMailSettings(&settings);
+  return RunSyncOn(*adapter, settings);
+}
 
 }  // namespace
 
@@ -62,7 +88,7 @@ LONG CConduitLibrary::OpenConduit(SyncProgressFn progress, const CSyncProperties
   const eMailSystem system = ChooseMailSystem(strInterface);
   // The "mapi" system registers its 16-bit thunk here, once that adapter
   // exists; a failed registration ends the call with 0 and no run.
-  const LONG result = RunAdapter(system, progress, *properties).value_or(-1);
+  const LONG result = RunAdapter(system, progress, *properties, m_Settings).value_or(-1);
 
   if (NeedsToStayLoaded(strInterface)) progress("NoUnload");
   return result;

@@ -1,26 +1,10 @@
-// The adapter classes, one per desktop mail system. Their operations come
-// with each mail system's own code; until then every one of them answers
-// with the defaults of CMailSync.
+// The adapter classes, one per desktop mail system. The Simple MAPI ones
+// live in their own files; the others answer with the defaults of CMailSync
+// until their mail system's code comes.
 #pragma once
 #include "mailsys/mail_sync.h"
-
-// Message conversion shared by both Simple MAPI adapters.
-class CMapiCommon : public CMailSync {
- protected:
-  using CMailSync::CMailSync;
-};
-
-// Simple MAPI through the 32-bit MAPI library (interface "mapi32").
-class CMapi32Sync : public CMapiCommon {
- public:
-  CMapi32Sync(ProgressCallback pfnProgress, const void* pSyncProperties);
-  // For the setup dialog's logon test.
-  CMapi32Sync();
-
- protected:
-  // Built by the default constructor; changes the logon flags.
-  bool m_bSetupLogon = false;
-};
+#include "mailsys/mapi32_sync.h"
+#include "mailsys/mapi_common.h"
 
 // Simple MAPI through the 16-bit thunk (interface "mapi").
 class CMapi16Sync : public CMapiCommon {

@@ -87,12 +87,13 @@ TEST_F(Conduit, InactiveOrMissingSettingsEndTheCallWithZero) {
   EXPECT_EQ(g_progress.size(), 0u) << "an inactive conduit does not ask to stay loaded";
 }
 
-TEST_F(Conduit, EveryInterfaceSelectsNoAdapterYetAndMapiStaysLoaded) {
+// "mapi32" runs the Simple MAPI adapter: see the end-to-end tests of that
+// mail system.
+TEST_F(Conduit, InterfacesWithoutAnAdapterRunNothingAndMapiStaysLoaded) {
   struct Case {
     const char* value;
     bool stays;
-  } cases[] = {{"mapi32", false}, {"MAPI32", false}, {"vim", false}, {"Vim32", false},
-               {"mapi", true},    {"MaPi", true},    {"exchange", false}, {"", false}};
+  } cases[] = {{"vim", false}, {"Vim32", false}, {"mapi", true}, {"MaPi", true}, {"exchange", false}, {"", false}};
   library.GetConduitVersion();
   for (const Case& c : cases) {
     WriteSyncIni(std::string("[Mail]\nActivate=1\nInterface=") + c.value + "\n");

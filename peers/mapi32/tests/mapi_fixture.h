@@ -10,30 +10,9 @@
 #include <map>
 #include <string>
 
+#include "../../../platform/classlib/tests/scoped_env.h"
 #include "../../../platform/classlib/tests/test_dir.h"
 #include "mapi_library.h"
-
-class CScopedEnv {
- public:
-  ~CScopedEnv() {
-    for (const auto& [name, old] : m_saved) {
-      if (old.second) setenv(name.c_str(), old.first.c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-    tzset();
-  }
-  void Set(const std::string& name, const std::string& value) {
-    if (!m_saved.count(name)) {
-      const char* old = std::getenv(name.c_str());
-      m_saved[name] = {old ? old : "", old != nullptr};
-    }
-    setenv(name.c_str(), value.c_str(), 1);
-    tzset();
-  }
-
- private:
-  std::map<std::string, std::pair<std::string, bool>> m_saved;
-};
 
 // A status code as the entry points return it, for expectations.
 constexpr ULONG S(int code) { return static_cast<ULONG>(code); }

@@ -2,10 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -13,38 +10,11 @@
 #include <vector>
 
 #include "../../../platform/classlib/tests/test_dir.h"
+#include "../shell.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
-
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-Outcome Shell(const std::string& command) {
-  Outcome outcome;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return outcome;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
-  const int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
-std::string BuildDir() {
-  const char* build = std::getenv("KD_BUILD_DIR");
-  return build ? build : "";
-}
 
 std::string Conduit() { return BuildDir() + "/lib/libMevo20.so"; }
 
@@ -74,8 +44,6 @@ class SyncManager : public ::testing::Test {
 
   TestDir m_dir;
 };
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(ConduitLibrary, ExportsExactlyTheFourEntryPoints) {
   const Outcome nm = Shell("nm -D --defined-only " + Quote(Conduit()));
@@ -126,7 +94,6 @@ TEST_F(SyncManager, InterfaceChoosesTheMailSystemAndMapiStaysLoaded) {
       {"Activate=0\nInterface=mapi\n", "OpenConduit: 0\n", false},
       {"Activate=1\nInterface=exchange\n", "OpenConduit: -1\n", false},
       {"Activate=1\nInterface=\n", "OpenConduit: -1\n", false},
-      {"Activate=1\nInterface=MAPI32\n", "OpenConduit: -1\n", false},  // no adapter is built yet
       {"Activate=1\nInterface=vim\n", "OpenConduit: -1\n", false},
       {"Activate=1\nInterface=mapi\n", "OpenConduit: -1\n", true},
       {"Activate=1\nInterface=Mapi\n", "OpenConduit: -1\n", true},

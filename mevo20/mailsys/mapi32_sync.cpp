@@ -1,0 +1,163 @@
+#include "mailsys/mapi32_sync.h"
+
+#include <cstring>
+#include <string>
+
+#include "conmgr20.h"
+#include "log/log_strings.h"
+#include "log/sync_log.h"
+#include "os/files.h"
+#include "os/modules.h"
+
+namespace {
+
+// Time handed to the sync manager around the logon, which may be slow.
+enum : WORD { YIELD_BEFORE_LOGON = 1000, YIELD_AFTER_LOGON = 10 };
+
+LONG Reported(LONG status, UINT nStringId, const CMessage* pMessage) {
+  if (status != 0) LogMailSystemError(nStringId, pMessage);
+  return status;
+}
+
+// Simple MAPI takes its texts as writable pointers; it gets copies.
+std::string Writable(const CString& text) { return text.str(); }
+
+// A resolved display name that holds a single quote is cut before its first
+// quote character: "Ana 'Anita' López" gives "Ana ".
+CString ResolvedDisplayName(const char* pszName) {
+  const CString name(pszName);
+  return name.Find('\'') < 0 ? name : name.Left(name.FindOneOf("'\""));
+}
+
+}  // namespace
+
+CMapi32Sync::CMapi32Sync(ProgressCallback pfnProgress, const void* pSyncProperties)
+    : CMapiCommon(pfnProgress, pSyncProperties) {}
+
+CMapi32Sync::CMapi32Sync() { m_bSetupTest = 1; }
+
+CMapi32Sync::~CMapi32Sync() = default;
+
+template <typename Fn>
+Fn CMapi32Sync::Entry(const char* pszName) const {
+  return os_modules::EntryAs<Fn>(GetProcAddress(m_hMapiLib, pszName));
+}
+
+LONG CMapi32Sync::OpenMailSystem() {
+  const FLAGS flags = m_bSetupTest ? MAPI_SETUP_LOGON_FLAGS : MAPI_RUN_LOGON_FLAGS;
+  if (m_hMapiLib) return 0;
+
+  LONG status = MAIL_LIBRARY_MISSING;
+  m_hMapiLib = LoadLibraryA(MAPI32_LIBRARY);
+  if (m_hMapiLib) {
+    const auto logon = Entry<LPMAPILOGON>("MAPILogon");
+    SyncYieldCycles(YIELD_BEFORE_LOGON);
+    std::string profile = Writable(Profile()), password = Writable(Password());
+    if (logon) status = static_cast<LONG>(logon(0, profile.data(), password.data(), flags, 0, &m_hMapiSession));
+    SyncYieldCycles(YIELD_AFTER_LOGON);
+  }
+  if (status != 0) {
+    LogMailSystemError(IDS_MAIL_LOGON_FAILED, nullptr);
+    if (Profile().IsEmpty() || Password().IsEmpty()) LogMailSystemError(IDS_MAIL_USER_MISSING, nullptr);
+  }
+  return status;
+}
+
+LONG CMapi32Sync::CloseMailSystem() {
+  LONG status = MAIL_LIBRARY_MISSING;
+  const auto logoff = Entry<LPMAPILOGOFF>("MAPILogoff");
+  if (logoff && m_hMapiSession) status = static_cast<LONG>(logoff(m_hMapiSession, 0, 0, 0));
+  m_hMapiSession = 0;
+  if (m_hMapiLib) {
+    FreeLibrary(m_hMapiLib);
+    m_hMapiLib = nullptr;
+  }
+  return Reported(status, IDS_MAIL_LOGOFF_FAILED, nullptr);
+}
+
+LONG CMapi32Sync::SendMail(CMessage* pMessage) {
+  BuildDesktopMail(pMessage);
+  LONG status = MAIL_LIBRARY_MISSING;
+  if (const auto send = Entry<LPMAPISENDMAIL>("MAPISendMail"))
+    status = static_cast<LONG>(send(m_hMapiSession, 0, &m_OutMessage, 0, 0));
+  ReleaseDesktopMail();
+  return Reported(status, IDS_MAIL_NOT_SENT, pMessage);
+}
+
+LONG CMapi32Sync::FindNextMail() {
+  char found[CUR_MAIL_ID_SIZE] = {};
+  LONG status = MAIL_LIBRARY_MISSING;
+  if (const auto findNext = Entry<LPMAPIFINDNEXT>("MAPIFindNext"))
+    status = static_cast<LONG>(findNext(m_hMapiSession, 0, nullptr, m_szCurMailId, MAPI_LONG_MSGID, 0, found));
+  if (status == MAPI_E_NO_MESSAGES) {
+    m_szCurMailId[0] = '\0';
+    return 0;
+  }
+  // An id that fills the whole buffer without its terminator went on past
+  // it; cut, it would name another message or none.
+  if (status == 0 && !std::memchr(found, '\0', sizeof found)) status = MAPI_E_FAILURE;
+  if (status == 0) std::memcpy(m_szCurMailId, found, sizeof found);
+  return Reported(status, IDS_MAIL_NOT_FOUND, nullptr);
+}
+
+LONG CMapi32Sync::DeleteMail() {
+  LONG status = MAIL_LIBRARY_MISSING;
+  if (const auto remove = Entry<LPMAPIDELETEMAIL>("MAPIDeleteMail"))
+    status = static_cast<LONG>(remove(m_hMapiSession, 0, m_szCurMailId, 0, 0));
+  return Reported(status, IDS_MAIL_NOT_DELETED, m_pCurMessage);
+}
+
+LONG CMapi32Sync::MarkMailRead() {
+  // Reading without MAPI_PEEK is what marks the message read.
+  LONG status = MAIL_LIBRARY_MISSING;
+  if (const auto read = Entry<LPMAPIREADMAIL>("MAPIReadMail"))
+    status = static_cast<LONG>(read(m_hMapiSession, 0, m_szCurMailId, MAPI_ENVELOPE_ONLY, 0, &m_pReadMessage));
+  if (status == 0) FreeMail();
+  return Reported(status, IDS_MAIL_NOT_MARKED_READ, m_pCurMessage);
+}
+
+LONG CMapi32Sync::ReadMail() {
+  LONG status = MAIL_LIBRARY_MISSING;
+  if (const auto read = Entry<LPMAPIREADMAIL>("MAPIReadMail"))
+    status = static_cast<LONG>(read(m_hMapiSession, 0, m_szCurMailId, MAPI_PEEK, 0, &m_pReadMessage));
+  if (status == 0) {
+    // The engine owns the new message from here on.
+    m_pCurMessage = new CMessage;
+    ConvertDesktopMail(m_pCurMessage);
+    FreeMail();
+  }
+  return Reported(status, IDS_MAIL_NOT_READ, nullptr);
+}
+
+LONG CMapi32Sync::FreeMail() {
+  if (m_pReadMessage && m_pReadMessage->lpFiles) {
+    for (ULONG i = 0; i < m_pReadMessage->nFileCount; ++i) {
+      if (LPCSTR path = m_pReadMessage->lpFiles[i].lpszPathName) DeleteFileA(path);
+    }
+  }
+  LONG status = MAIL_LIBRARY_MISSING;
+  if (const auto free = Entry<LPMAPIFREEBUFFER>("MAPIFreeBuffer")) status = static_cast<LONG>(free(m_pReadMessage));
+  m_pReadMessage = nullptr;
+  return Reported(status, IDS_MAIL_NOT_FREED, nullptr);
+}
+
+LONG CMapi32Sync::ResolveName(const CString& strName, std::unique_ptr<CString>& rpDisplayName,
+                              std::unique_ptr<CString>& rpAddress) {
+  m_pResolvedRecip = nullptr;
+  m_bRecipResolved = false;
+  LONG status = MAIL_LIBRARY_MISSING;
+  std::string name = Writable(strName);
+  if (const auto resolve = Entry<LPMAPIRESOLVENAME>("MAPIResolveName"))
+    status = static_cast<LONG>(resolve(m_hMapiSession, 0, name.data(), 0, 0, &m_pResolvedRecip));
+  if (!m_pResolvedRecip) return status;
+
+  m_bRecipResolved = true;
+  const MapiRecipDesc& found = *m_pResolvedRecip;
+  rpAddress = found.lpszAddress ? std::make_unique<CString>(found.lpszAddress) : nullptr;
+  rpDisplayName = found.lpszName ? std::make_unique<CString>(ResolvedDisplayName(found.lpszName)) : nullptr;
+  if (const auto free = Entry<LPMAPIFREEBUFFER>("MAPIFreeBuffer")) status = static_cast<LONG>(free(m_pResolvedRecip));
+  m_pResolvedRecip = nullptr;
+  return status;
+}
+
+LONG CMapi32Sync::MailControl(void*, LONG) { return 0; }

@@ -1,0 +1,140 @@
+// Fixtures of the Simple MAPI adapter's tests: the adapter with its
+// protected parts in reach, settings with the credentials, the sync log in a
+// scratch file, the time zone, and the mail library chosen through the
+// module search path from the libraries of the build.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../peers/mapi32_scripted/scripted_mapi.h"
+#include "../../platform/classlib/tests/scoped_env.h"
+#include "../../platform/classlib/tests/test_dir.h"
+#include "log_capture.h"
+#include "mailsys/mapi32_sync.h"
+#include "os/modules.h"
+#include "settings/mail_settings.h"
+
+// The adapter with every protected member and operation in reach.
+class CTestMapi32 : public CMapi32Sync {
+ public:
+  using CMapi32Sync::CMapi32Sync;
+  using CMapi32Sync::FreeMail;
+  using CMapi32Sync::ResolveName;
+  using CMapiCommon::BuildDesktopMail;
+  using CMapiCommon::ConvertDesktopMail;
+  using CMapiCommon::GetMailTime;
+  using CMapiCommon::m_bRecipResolved;
+  using CMapiCommon::m_bSetupTest;
+  using CMapiCommon::m_hMapiLib;
+  using CMapiCommon::m_hMapiSession;
+  using CMapiCommon::m_OutMessage;
+  using CMapiCommon::m_pReadMessage;
+  using CMapiCommon::m_pResolvedRecip;
+  using CMapiCommon::m_szMailDate;
+  using CMapiCommon::ReleaseDesktopMail;
+  using CMapiCommon::SetMailTime;
+  using CMailSync::m_pCurMessage;
+  using CMailSync::m_pMailPrefs;
+  using CMailSync::m_szCurMailId;
+
+  void SetCurMailId(const std::string& id) {
+    std::memset(m_szCurMailId, 0, sizeof m_szCurMailId);
+    id.copy(m_szCurMailId, sizeof m_szCurMailId - 1);
+  }
+};
+
+// The libraries of the build: "lib" beside the folder of this program.
+inline std::filesystem::path BuildLibFolder() {
+  char path[4096];
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  return std::filesystem::path(path).parent_path().parent_path() / "lib";
+}
+
+// Library folders of the build.
+inline const char* const kMaildirLibrary = "";  // the Simple MAPI library over a Maildir
+inline const char* const kScriptedLibrary = "mapi32-scripted";
+inline const char* const kLogonOnlyLibrary = "mapi32-logon-only";
+inline const char* const kWithoutFindNextLibrary = "mapi32-without-findnext";
+
+class MapiAdapterTest : public ::testing::Test {
+ protected:
+  MapiAdapterTest() {
+    m_env.Set("TZ", "Europe/Madrid");
+    m_env.Unset(os_modules::kSearchPathVariable);
+    m_settings.SetProfile("Ana");
+    m_settings.SetPassword("secreto");
+    m_adapter.SetMailSettings(&m_settings);
+  }
+
+  // A run adapter of its own, with settings that hold these credentials.
+  std::unique_ptr<CTestMapi32> AdapterFor(const char* profile, const char* password) {
+    m_settings.SetProfile(profile);
+    m_settings.SetPassword(password);
+    auto adapter = std::make_unique<CTestMapi32>(nullptr, nullptr);
+    adapter->SetMailSettings(&m_settings);
+    return adapter;
+  }
+
+  // The adapter loads "Mapi32.dll" from this folder of the build's libraries.
+  void UseLibrary(const char* folder) {
+    m_env.Set(os_modules::kSearchPathVariable, (BuildLibFolder() / folder).string());
+  }
+
+  TestDir m_dir;
+  CScopedEnv m_env;
+  RunLogFile m_log;
+  CMailSettings m_settings;
+  CTestMapi32 m_adapter{nullptr, nullptr};
+};
+
+// With the scripted library: the test holds the library loaded while the
+// adapter loads and unloads it, and sets its answers through the script.
+class ScriptedMapiTest : public MapiAdapterTest {
+ protected:
+  void SetUp() override {
+    UseLibrary(kScriptedLibrary);
+    m_hLibrary = LoadLibraryA(MAPI32_LIBRARY);
+    ASSERT_NE(m_hLibrary, nullptr) << "the scripted library is built into " << BuildLibFolder();
+    m_script = os_modules::EntryAs<ScriptedMapiFn>(GetProcAddress(m_hLibrary, "ScriptedMapi"))();
+    *m_script = CMapiScript{};
+  }
+  void TearDown() override {
+    if (m_adapter.m_hMapiLib) m_adapter.CloseMailSystem();
+    *m_script = CMapiScript{};
+    FreeLibrary(m_hLibrary);
+  }
+
+  // Logs on and forgets the calls and log lines that took.
+  void Open() {
+    ASSERT_EQ(m_adapter.OpenMailSystem(), 0);
+    m_script->calls.clear();
+  }
+
+  HMODULE m_hLibrary = nullptr;
+  CMapiScript* m_script = nullptr;
+};
+
+using Calls = std::vector<std::string>;
+
+// The sync log's block for a failed mail-system operation, as written, and
+// a further line of the same block.
+inline std::string MailSystemLine(const std::string& text) { return "13\t" + text + "\n"; }
+inline std::string MailSystemBlock(const std::string& text) { return "-1\t-- Correo\n" + MailSystemLine(text); }
+
+inline const std::string kLogonFailed = "   - Fallo al intentar conectarse al Desktop Mail System.";
+inline const std::string kUserMissing =
+    "   -  Debe introducir la informaci\xF3n sobre el usuario del Desktop Mail System en el archivo sync.ini file.";
+inline const std::string kLogoffFailed = "   - Fallo al intentar desconectarse del Desktop Mail System.";
+inline const std::string kNotSent = "   - No se ha podido enviar el mensaje siguiente al Desktop Mail System:";
+inline const std::string kNotFound = "   - Fallo al intentar recuperar el mensaje siguiente del Desktop Mail System.";
+inline const std::string kNotDeleted = "   - No se ha podido eliminar el mensaje siguiente del Desktop Mail System:";
+inline const std::string kNotMarked =
+    "   - No se ha podido marcar el mensaje siguiente como le\355do en el Desktop Mail System:";
+inline const std::string kNotRead = "   - No se ha podido leer el mensaje siguiente del Desktop Mail System's Inbox.";
+inline const std::string kNotFreed =
+    "   - Fallo al intentar liberar parte de la memoria utilizada para el Desktop Mail System.";
