@@ -17,18 +17,6 @@ namespace {
 
 constexpr const char* kScrambleKeyFile = "mevo20.ini";
 
-// The engine's run on the adapter, with the library's settings. Builds
-// without the sync engine make the adapter but cannot run it.
-template <typename TAdapter>
-std::optional<LONG> RunSyncOn(TAdapter& adapter, CMailSettings& settings) {
-  if constexpr (requires { adapter.SetSettings(&settings); adapter.RunSync(); }) {
-    adapter.SetSettings(&settings);
-    return adapter.RunSync();
-  } else {
-    return std::nullopt;
-  }
-}
-
 // Runs the adapter of the chosen mail system: constructed from the callback
 // and the sync properties, RunSync, destroyed. Nothing when no adapter was
 // made: no mail system of this build, or no memory for the object.
@@ -41,8 +29,8 @@ std::optional<LONG> RunAdapter(eMailSystem system, SyncProgressFn progress, cons
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
-  adapter->SetMailSettings(&settings);
-  return RunSyncOn(*adapter, settings);
+  adapter->SetSettings(&settings);
+  return adapter->RunSync();
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ CMapiCommon::~CMapiCommon() = default;
 
 int CMapiCommon::KeepsMailIds() { return 0; }
 
-CString CMapiCommon::Profile() const { return m_pMailSettings ? m_pMailSettings->GetProfile() : CString(); }
-CString CMapiCommon::Password() const { return m_pMailSettings ? m_pMailSettings->GetPassword() : CString(); }
+CString CMapiCommon::Profile() { return Settings().GetProfile(); }
+CString CMapiCommon::Password() { return Settings().GetPassword(); }
 
 void CMapiCommon::BuildDesktopMail(CMessage* pMessage) {
   m_OutMessage.ulReserved = 0;

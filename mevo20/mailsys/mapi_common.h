@@ -23,7 +23,6 @@ class CMapiCommon : public CMailSync {
   // The settings the logon reads (Profile, Password, ...): the library's
   // settings object during a run, the values being edited in the setup
   // dialog. Without them every credential counts as empty.
-  void SetMailSettings(const CMailSettings* pSettings) { m_pMailSettings = pSettings; }
 
  protected:
   CMapiCommon(ProgressCallback pfnProgress, const void* pSyncProperties);
@@ -39,8 +38,8 @@ class CMapiCommon : public CMailSync {
   void SetMailTime(const CTime* pTime) override;
   void ReleaseDesktopMail() override;
 
-  CString Profile() const;
-  CString Password() const;
+  CString Profile();
+  CString Password();
 
   HMODULE m_hMapiLib = nullptr;                 // the loaded "Mapi32.dll"
   LHANDLE m_hMapiSession = 0;                   // set by the logon
@@ -57,7 +56,6 @@ class CMapiCommon : public CMailSync {
   LPSTR OutText(const CString& text);
   void AddOutRecipient(const CRecipient& recipient);
 
-  const CMailSettings* m_pMailSettings = nullptr;
   // What m_OutMessage points to, owned here until ReleaseDesktopMail.
   std::vector<std::unique_ptr<char[]>> m_OutTexts;
   std::unique_ptr<MapiRecipDesc> m_pOutOriginator;

@@ -21,7 +21,7 @@ TEST_F(MapiCalls, LogonOfARunAndOfTheSetupTest) {
   EXPECT_EQ(m_script->calls.size(), 1u);
 
   CTestMapi32 setup;
-  setup.SetMailSettings(&m_settings);
+  setup.SetSettings(&m_settings);
   EXPECT_EQ(setup.m_bSetupTest, 1);
   EXPECT_EQ(m_adapter.m_bSetupTest, 0);
   ASSERT_EQ(setup.OpenMailSystem(), 0);

@@ -68,7 +68,7 @@ class MapiAdapterTest : public ::testing::Test {
     m_env.Unset(os_modules::kSearchPathVariable);
     m_settings.SetProfile("Ana");
     m_settings.SetPassword("secreto");
-    m_adapter.SetMailSettings(&m_settings);
+    m_adapter.SetSettings(&m_settings);
   }
 
   // A run adapter of its own, with settings that hold these credentials.
@@ -76,7 +76,7 @@ class MapiAdapterTest : public ::testing::Test {
     m_settings.SetProfile(profile);
     m_settings.SetPassword(password);
     auto adapter = std::make_unique<CTestMapi32>(nullptr, nullptr);
-    adapter->SetMailSettings(&m_settings);
+    adapter->SetSettings(&m_settings);
     return adapter;
   }
 

@@ -14,18 +14,11 @@
 
 #include "../../../platform/classlib/tests/test_dir.h"
 #include "../shell.h"
-#include "mailsys/mail_sync.h"
 #include "settings/password_scrambler.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whether this build has the sync engine, without which the conduit makes
-// the adapter but runs nothing.
-template <typename T>
-constexpr bool kHasRunSync = requires(T& sync) { sync.RunSync(); };
-constexpr bool kEngineBuilt = kHasRunSync<CMailSync>;
 
 const fs::path kExampleMaildir = fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "examples" / "maildir";
 
@@ -112,10 +105,6 @@ HhRecord ParseRecord(const std::string& bytes) {
 class MailSync : public ::testing::Test {
  protected:
   void SetUp() override {
-    if constexpr (!kEngineBuilt) {
-      GTEST_SKIP() << "this build has no sync engine (CMailSync::RunSync): the conduit makes the Simple MAPI "
-                      "adapter but cannot run it yet";
-    }
     ASSERT_FALSE(BuildDir().empty()) << "KD_BUILD_DIR names the build folder (set by CTest)";
     fs::create_directories(m_dir.Root() / "U" / "mail");
     fs::create_directories(m_dir.Root() / "tmp");
