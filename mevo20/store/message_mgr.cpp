@@ -12,18 +12,17 @@ IMPLEMENT_SERIAL(CMessageMgr, CObject, 1)
 
 namespace {
 
-void InsertNumber(std::vector<std::size_t>& numbers, std::size_t n) {
-  numbers.insert(std::lower_bound(numbers.begin(), numbers.end(), n), n);
-}
+// Many messages share a key (record id 0 before their first copy, an empty
+// mail id between runs), so the numbers are a set: adding and dropping one
+// costs the same however many share it.
+void InsertNumber(std::set<std::size_t>& numbers, std::size_t n) { numbers.insert(n); }
 
 template <typename Map, typename Key>
 void EraseNumber(Map& map, const Key& key, std::size_t n) {
   const auto it = map.find(key);
   if (it == map.end()) return;
-  auto& numbers = it->second;
-  const auto at = std::lower_bound(numbers.begin(), numbers.end(), n);
-  if (at != numbers.end() && *at == n) numbers.erase(at);
-  if (numbers.empty()) map.erase(it);
+  it->second.erase(n);
+  if (it->second.empty()) map.erase(it);
 }
 
 // A cause number is never 0 once something failed.
@@ -65,7 +64,7 @@ BOOL CMessageMgr::SetAt(int nIndex, CMessage* pMessage) {
 
 int CMessageMgr::FindByRecordId(LONG nRecordId, CMessage** ppMessage) const {
   const auto it = m_byRecordId.find(nRecordId);
-  const int found = it == m_byRecordId.end() ? -1 : static_cast<int>(it->second.front());
+  const int found = it == m_byRecordId.end() ? -1 : static_cast<int>(*it->second.begin());
   if (ppMessage) *ppMessage = GetAt(found);
   return found;
 }

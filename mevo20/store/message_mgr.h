@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -70,7 +71,7 @@ class CMessageMgr : public CObject {
 
   // Numbers of the messages sharing a key, ascending. Texts are indexed by
   // their hash; a lookup checks the texts of the messages it finds.
-  using Numbers = std::vector<std::size_t>;
+  using Numbers = std::set<std::size_t>;
   static std::size_t MailIdKey(const CString& mailId);
   static std::size_t MatchKey(const CMessage& message);
 

@@ -13,6 +13,8 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS records(db INTEGER NOT NULL REFERENCES databases(key), id INTEGER NOT NULL,"
     " position INTEGER NOT NULL, category INTEGER NOT NULL, attributes INTEGER NOT NULL, data BLOB NOT NULL,"
     " PRIMARY KEY(db, id));"
+    // Records are walked and appended in position order.
+    "CREATE INDEX IF NOT EXISTS records_by_position ON records(db, position);"
     "CREATE TABLE IF NOT EXISTS preferences(creator INTEGER NOT NULL, id INTEGER NOT NULL, data BLOB NOT NULL,"
     " PRIMARY KEY(creator, id));";
 
