@@ -43,12 +43,14 @@ long CDateBkRecord::GetStartTime(long& out) const {
 
 long CDateBkRecord::SetStartTime(long time) { return SetTracked(eDateBkStartPos, CDateField(time)); }
 
-long CDateBkRecord::GetEndTime(long& out) const {
+long CDateBkRecord::GetLongAt(int column, long& out) const {
   int value;
-  if (GetIntegerAt(eDateBkEndPos, value) != 0) return eFieldAccessFailed;
+  if (GetIntegerAt(column, value) != 0) return eFieldAccessFailed;
   out = value;
   return 0;
 }
+
+long CDateBkRecord::GetEndTime(long& out) const { return GetLongAt(eDateBkEndPos, out); }
 
 long CDateBkRecord::SetEndTime(long time) {
   return SetTracked(eDateBkEndPos, CIntegerField(static_cast<int>(time)));
@@ -100,12 +102,7 @@ int CDateBkRecord::IsAlarmSet() const { return FlagAt(eDateBkAlarmPos); }
 
 long CDateBkRecord::SetAlarmFlag(int flag) { return SetTracked(eDateBkAlarmPos, CBoolField(flag)); }
 
-long CDateBkRecord::GetAlarmAdvTime(long& out) const {
-  int value;
-  if (GetIntegerAt(eDateBkAlarmAdvTimePos, value) != 0) return eFieldAccessFailed;
-  out = value;
-  return 0;
-}
+long CDateBkRecord::GetAlarmAdvTime(long& out) const { return GetLongAt(eDateBkAlarmAdvTimePos, out); }
 
 long CDateBkRecord::SetAlarmAdvTime(long advance) {
   return SetTracked(eDateBkAlarmAdvTimePos, CIntegerField(static_cast<int>(advance)));

@@ -107,6 +107,8 @@ class LEDRA_API CDateBkRecord : public CBaseRecord {
   // other than exactly added.
   bool TracksChanges();
   int FlagAt(int column) const;
+  // An integer column widened; the output is written only on success.
+  long GetLongAt(int column, long& out) const;
   int HasText(int column) const;
   long GetTextAt(int column, CString& out) const;
   // The setter protocol for rules: set is the field's operation for Rule.
