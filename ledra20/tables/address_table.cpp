@@ -38,9 +38,9 @@ void ForEachLine(const CString& text, Take take) {
   }
 }
 
+// A text of the library's string table (address_strings.cpp registers it
+// when the library loads).
 CString LoadLibraryString(UINT id) {
-  // The library's own string table: each module carries its own copy of it,
-  // so the calling program's strings never answer for these ids.
   CString text;
   text.LoadString(id);
   return text;

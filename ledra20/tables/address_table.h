@@ -78,9 +78,8 @@ class LEDRA_API CAddressTable : public CBaseTable {
   CString GetPhoneLabel(long label);
   int GetPhoneLabelCount();
 
-  // The settings. Numbers of custom fields (1-4) and phones (1-5) are not
-  // range-checked by the callers' contract; one outside its range reads as
-  // empty or 0 and writes nothing.
+  // The settings. A custom field number outside 1-4 or a phone number
+  // outside 1-5 reads as empty or 0 and writes nothing.
   CString GetCustomLabel(int field);
   void SetCustomLabel(int field, CString label);
   long GetDefaultPhoneLabelID(int phone);

@@ -17,7 +17,7 @@ namespace {
 using ledra_test::Bytes;
 using ledra_test::Cp;
 
-constexpr int kNone = 0, kAdded = 1, kModified = 2;
+constexpr int kNone = 0, kModified = 2;
 
 const char kDefaultSettings[] = "Personalizado 1\nPersonalizado 2\nPersonalizado 3\nPersonalizado 4\n01234\n1\n\n\n\n1\n";
 
