@@ -1,0 +1,57 @@
+#include "tables/todo_table.h"
+
+#include "tables/todo_record.h"
+
+IMPLEMENT_SERIAL(CToDoSchema, CBaseSchema, 1)
+IMPLEMENT_SERIAL(CToDoTable, CBaseTable, 1)
+
+CToDoSchema::CToDoSchema() = default;
+
+CToDoSchema::CToDoSchema(long code) : CBaseSchema(code) {}
+
+CToDoSchema::~CToDoSchema() = default;
+
+long CToDoSchema::DiscoverSchema() {
+  static constexpr WORD kKinds[eToDoFieldsPerRow] = {eIntegerType, eIntegerType, eIntegerType, eStringType,
+                                                     eDateType,    eBoolType,    eIntegerType, eBoolType,
+                                                     eIntegerType, eStringType};
+  m_FieldsPerRow = eToDoFieldsPerRow;
+  m_FieldTypes.SetSize(eToDoFieldsPerRow);
+  for (int c = 0; c < eToDoFieldsPerRow; ++c) m_FieldTypes[c] = kKinds[c];
+  m_RecordIdPos = eToDoRecordIdPos;
+  m_RecordStatusPos = eToDoStatusPos;
+  m_PlacementPos = eToDoPlacementPos;
+  m_CategoryIdPos = eToDoCategoryIdPos;
+  return 0;
+}
+
+CToDoTable::CToDoTable() : CBaseTable(kToDoTableSignature) {
+  m_pSchema = std::make_unique<CToDoSchema>(kToDoSchemaCode);
+  m_pSchema->DiscoverSchema();
+}
+
+CToDoTable::~CToDoTable() = default;
+
+long CToDoTable::AppendBlankRecord(CBaseRecord& rec) {
+  const long result = CBaseTable::AppendBlankRecord(rec);
+  if (result != 0) return result;
+  rec.SetPlacementPos(static_cast<int>(GetRecordCount()));
+  return result;
+}
+
+long CToDoTable::AppendDuplicateRecord(CBaseRecord& src, CBaseRecord& dest, int copyIdentity) {
+  CToDoRecord from(src);
+  if (!from.m_Attached) return -1;
+  if (CBaseTable::AppendBlankRecord(dest) != 0) return -1;
+
+  long result = -1;
+  if (copyIdentity) {
+    int value;
+    if (src.GetRecordId(value) == 0) result = dest.SetRecordId(value);
+    if (src.GetStatus(value) == 0) result = dest.SetStatus(value);
+    result = dest.SetArchiveBit(src.IsArchived());
+  }
+  // The values go through dest's setters, so its track mode applies.
+  CToDoRecord to(dest);
+  return from.CopyFieldsTo(to, result);
+}
