@@ -194,6 +194,25 @@ long CBaseIterator::ConstructOneKeyFields(int column) {
   return 0;
 }
 
+long CBaseIterator::ConstructThreeKeyFields(int column, int subColumn, int subColumn2) {
+  const long rows = m_pTable->GetRecordCount();
+  if (rows <= 0 || rows > INT32_MAX) {
+    UnSort();
+    return -1;
+  }
+  m_pSortKeys.reset(new (std::nothrow) CSubSorted3TDFields(static_cast<int>(rows), column, subColumn, subColumn2));
+  if (!m_pSortKeys || LoopAndAssign3FieldPtrs(column, subColumn, subColumn2) != 0) {
+    UnSort();
+    return -1;
+  }
+  return 0;
+}
+
+long CBaseIterator::SortThreeKeys(long built) {
+  if (built != 0 || !m_pSortKeys) return -1;
+  return m_pSortKeys->ReSort();
+}
+
 long CBaseIterator::CreateSortedFieldsObj(long count, int column) {
   if (count <= 0 || count > INT32_MAX) return -1;
   // Entries that cannot be allocated leave an object that takes no key, which

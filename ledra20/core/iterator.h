@@ -65,6 +65,10 @@ class LEDRA_API CBaseIterator {
   // When no two keys differ in a table of two or more rows the iterator
   // goes back to table order and the result is eKeysAllEqual.
   long SortUnlessAllEqual(long built);
+  // A new three-key object for every row; -1 (and table order) on failure.
+  long ConstructThreeKeyFields(int column, int subColumn, int subColumn2);
+  // Sorts the three-key object just built (built is the builder's result).
+  long SortThreeKeys(long built);
   // Finds the row whose key in column is key (an int, long or CString, see
   // CSortedTDFields) once the iterator is sorted with column as first key:
   // by bisection when unique, else the first of equal keys. rec is attached

@@ -21,10 +21,4 @@ class LEDRA_API CAddressIterator : public CBaseIterator {
   long ConstructCompanyFields();
   long ConstructLastNameSubsortFields();
   long ConstructCompLastNameSubsortFields();
-
- private:
-  // A new three-key object for every row; -1 (and table order) on failure.
-  long ConstructThreeKeyFields(int column, int subColumn, int subColumn2);
-  // Sorts the three-key object just built (built is the builder's result).
-  long SortThreeKeys(long built);
 };

@@ -38,25 +38,6 @@ long CToDoIterator::ConstructCatPrioritySubsortFields() {
   return ConstructThreeKeyFields(eToDoCategoryIdPos, eToDoPriorityPos, eToDoPlacementPos);
 }
 
-long CToDoIterator::ConstructThreeKeyFields(int column, int subColumn, int subColumn2) {
-  const long rows = m_pTable->GetRecordCount();
-  if (rows <= 0 || rows > INT32_MAX) {
-    UnSort();
-    return -1;
-  }
-  m_pSortKeys.reset(new (std::nothrow) CSubSorted3TDFields(static_cast<int>(rows), column, subColumn, subColumn2));
-  if (!m_pSortKeys || LoopAndAssign3FieldPtrs(column, subColumn, subColumn2) != 0) {
-    UnSort();
-    return -1;
-  }
-  return 0;
-}
-
-long CToDoIterator::SortThreeKeys(long built) {
-  if (built != 0 || !m_pSortKeys) return -1;
-  return m_pSortKeys->ReSort();
-}
-
 // Finding.
 
 long CToDoIterator::FindByPriority(int priority, CToDoRecord& rec, int) {
