@@ -16,6 +16,19 @@ CBaseSchema::~CBaseSchema() = default;
 
 long CBaseSchema::DiscoverSchema() { return 0; }
 
+void CBaseSchema::SetColumnKinds(const WORD* kinds, int count) {
+  m_FieldsPerRow = count;
+  m_FieldTypes.SetSize(count);
+  for (int c = 0; c < count; ++c) m_FieldTypes[c] = kinds[c];
+}
+
+void CBaseSchema::SetBookkeepingColumns(int recordIdPos, int statusPos, int categoryIdPos, int placementPos) {
+  m_RecordIdPos = recordIdPos;
+  m_RecordStatusPos = statusPos;
+  m_CategoryIdPos = categoryIdPos;
+  m_PlacementPos = placementPos;
+}
+
 long CBaseSchema::GetFieldsPerRow() const { return m_FieldsPerRow; }
 
 long CBaseSchema::GetFieldTypes(const CWordArray*& out) const {

@@ -30,6 +30,11 @@ class LEDRA_API CBaseSchema : public CObject {
   int Empty();
 
  protected:
+  // For DiscoverSchema: the kind of each column, and the columns of the
+  // bookkeeping values.
+  void SetColumnKinds(const WORD* kinds, int count);
+  void SetBookkeepingColumns(int recordIdPos, int statusPos, int categoryIdPos, int placementPos);
+
   std::int32_t m_SchemaCode;
   std::int32_t m_FieldsPerRow;
   CWordArray m_FieldTypes;

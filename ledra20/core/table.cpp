@@ -49,6 +49,13 @@ long CBaseTable::ConstructProperField(eFieldTypes kind, CBaseField** out) {
   return 0;
 }
 
+long CBaseTable::CopyIdentity(CBaseRecord& src, CBaseRecord& dest) {
+  int value;
+  if (src.GetRecordId(value) == 0) dest.SetRecordId(value);
+  if (src.GetStatus(value) == 0) dest.SetStatus(value);
+  return dest.SetArchiveBit(src.IsArchived());
+}
+
 long CBaseTable::AppendBlankRecord(CBaseRecord& rec) {
   const CWordArray* kinds = ColumnKinds();
   if (!kinds || !m_pFields) return -1;

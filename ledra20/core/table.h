@@ -85,6 +85,10 @@ class LEDRA_API CBaseTable : public CObject {
   // Iterators enter the rows' key fields into their key objects.
   friend class CBaseIterator;
 
+  // For AppendDuplicateRecord: copies the record id, status and archive bit
+  // through dest's setters; the result of the last store.
+  static long CopyIdentity(CBaseRecord& src, CBaseRecord& dest);
+
   long ReadInFields(CArchive& ar);
   long DestroyAllFields();
   long WipeOutRow(long offset);

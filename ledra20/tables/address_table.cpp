@@ -64,17 +64,14 @@ CAddressSchema::CAddressSchema(long code) : CBaseSchema(code) {}
 CAddressSchema::~CAddressSchema() = default;
 
 long CAddressSchema::DiscoverSchema() {
-  m_FieldsPerRow = eAddrFieldsPerRow;
-  m_FieldTypes.SetSize(eAddrFieldsPerRow);
-  for (int c = 0; c < eAddrFieldsPerRow; ++c) m_FieldTypes[c] = eStringType;
+  WORD kinds[eAddrFieldsPerRow];
+  for (WORD& kind : kinds) kind = eStringType;
   for (int c : {eAddrRecordIdPos, eAddrStatusPos, eAddrPlacementPos, eAddrCategoryIdPos, eAddrDisplayPhonePos})
-    m_FieldTypes[c] = eIntegerType;
-  for (int phone = 1; phone <= kAddressPhones; ++phone) m_FieldTypes[5 + 2 * phone] = eIntegerType;
-  m_FieldTypes[eAddrPrivatePos] = eBoolType;
-  m_RecordIdPos = eAddrRecordIdPos;
-  m_RecordStatusPos = eAddrStatusPos;
-  m_PlacementPos = eAddrPlacementPos;
-  m_CategoryIdPos = eAddrCategoryIdPos;
+    kinds[c] = eIntegerType;
+  for (int phone = 1; phone <= kAddressPhones; ++phone) kinds[5 + 2 * phone] = eIntegerType;
+  kinds[eAddrPrivatePos] = eBoolType;
+  SetColumnKinds(kinds, eAddrFieldsPerRow);
+  SetBookkeepingColumns(eAddrRecordIdPos, eAddrStatusPos, eAddrCategoryIdPos, eAddrPlacementPos);
   return 0;
 }
 
@@ -222,13 +219,7 @@ long CAddressTable::AppendDuplicateRecord(CBaseRecord& src, CBaseRecord& dest, i
   if (!from.m_Attached) return -1;
   if (AppendBlankRecord(dest) != 0) return -1;
 
-  long result = -1;
-  if (copyIdentity) {
-    int value;
-    if (src.GetRecordId(value) == 0) result = dest.SetRecordId(value);
-    if (src.GetStatus(value) == 0) result = dest.SetStatus(value);
-    result = dest.SetArchiveBit(src.IsArchived());
-  }
+  const long result = copyIdentity ? CopyIdentity(src, dest) : -1;
   // The values go through dest's setters, so its track mode applies.
   CAddressRecord to(dest);
   return from.CopyFieldsTo(to, result);

@@ -16,13 +16,8 @@ long CDateBkSchema::DiscoverSchema() {
   static constexpr WORD kKinds[eDateBkFieldsPerRow] = {
       eIntegerType, eIntegerType, eIntegerType, eDateType, eIntegerType, eStringType, eIntegerType, eStringType,
       eBoolType,    eBoolType,    eIntegerType, eBoolType, eIntegerType, eIntegerType, eRepeatType};
-  m_FieldsPerRow = eDateBkFieldsPerRow;
-  m_FieldTypes.SetSize(eDateBkFieldsPerRow);
-  for (int c = 0; c < eDateBkFieldsPerRow; ++c) m_FieldTypes[c] = kKinds[c];
-  m_RecordIdPos = eDateBkRecordIdPos;
-  m_RecordStatusPos = eDateBkStatusPos;
-  m_PlacementPos = eDateBkPlacementPos;
-  m_CategoryIdPos = eDateBkCategoryIdPos;
+  SetColumnKinds(kKinds, eDateBkFieldsPerRow);
+  SetBookkeepingColumns(eDateBkRecordIdPos, eDateBkStatusPos, eDateBkCategoryIdPos, eDateBkPlacementPos);
   return 0;
 }
 
@@ -56,13 +51,7 @@ long CDateBkTable::AppendDuplicateRecord(CBaseRecord& src, CBaseRecord& dest, in
   if (!from.m_Attached) return -1;
   if (CBaseTable::AppendBlankRecord(dest) != 0) return -1;
 
-  long result = -1;
-  if (copyIdentity) {
-    int value;
-    if (src.GetRecordId(value) == 0) result = dest.SetRecordId(value);
-    if (src.GetStatus(value) == 0) result = dest.SetStatus(value);
-    result = dest.SetArchiveBit(src.IsArchived());
-  }
+  long result = copyIdentity ? CopyIdentity(src, dest) : -1;
   // The values go through dest's setters, so its track mode applies. A value
   // that cannot be read is skipped; a refused store stops the copying.
   CDateBkRecord to(dest);

@@ -12,13 +12,8 @@ CMapSchema::~CMapSchema() = default;
 long CMapSchema::DiscoverSchema() {
   static constexpr WORD kKinds[eMapFieldsPerRow] = {eIntegerType, eIntegerType, eIntegerType, eStringType,
                                                     eStringType,  eIntegerType, eIntegerType};
-  m_FieldsPerRow = eMapFieldsPerRow;
-  m_FieldTypes.SetSize(eMapFieldsPerRow);
-  for (int c = 0; c < eMapFieldsPerRow; ++c) m_FieldTypes[c] = kKinds[c];
-  m_RecordIdPos = eMapRecordIdPos;
-  m_RecordStatusPos = eMapStatusPos;
-  m_CategoryIdPos = eMapCategoryIdPos;
-  m_PlacementPos = eMapPlacementPos;
+  SetColumnKinds(kKinds, eMapFieldsPerRow);
+  SetBookkeepingColumns(eMapRecordIdPos, eMapStatusPos, eMapCategoryIdPos, eMapPlacementPos);
   return 0;
 }
 

@@ -14,13 +14,8 @@ CMemoSchema::~CMemoSchema() = default;
 long CMemoSchema::DiscoverSchema() {
   static constexpr WORD kKinds[eMemoFieldsPerRow] = {eIntegerType, eIntegerType, eIntegerType,
                                                      eStringType,  eBoolType,    eIntegerType};
-  m_FieldsPerRow = eMemoFieldsPerRow;
-  m_FieldTypes.SetSize(eMemoFieldsPerRow);
-  for (int c = 0; c < eMemoFieldsPerRow; ++c) m_FieldTypes[c] = kKinds[c];
-  m_RecordIdPos = eMemoRecordIdPos;
-  m_RecordStatusPos = eMemoStatusPos;
-  m_PlacementPos = eMemoPlacementPos;
-  m_CategoryIdPos = eMemoCategoryIdPos;
+  SetColumnKinds(kKinds, eMemoFieldsPerRow);
+  SetBookkeepingColumns(eMemoRecordIdPos, eMemoStatusPos, eMemoCategoryIdPos, eMemoPlacementPos);
   return 0;
 }
 
@@ -37,13 +32,7 @@ long CMemoTable::AppendDuplicateRecord(CBaseRecord& src, CBaseRecord& dest, int 
   const long appended = AppendBlankRecord(dest);
   if (appended != 0) return appended;
 
-  long result = -1;
-  if (copyIdentity) {
-    int value;
-    if (src.GetRecordId(value) == 0) result = dest.SetRecordId(value);
-    if (src.GetStatus(value) == 0) result = dest.SetStatus(value);
-    result = dest.SetArchiveBit(src.IsArchived());
-  }
+  long result = copyIdentity ? CopyIdentity(src, dest) : -1;
   // The values go through dest's setters, so its track mode applies.
   CMemoRecord to(dest);
   CString text;

@@ -15,13 +15,8 @@ long CToDoSchema::DiscoverSchema() {
   static constexpr WORD kKinds[eToDoFieldsPerRow] = {eIntegerType, eIntegerType, eIntegerType, eStringType,
                                                      eDateType,    eBoolType,    eIntegerType, eBoolType,
                                                      eIntegerType, eStringType};
-  m_FieldsPerRow = eToDoFieldsPerRow;
-  m_FieldTypes.SetSize(eToDoFieldsPerRow);
-  for (int c = 0; c < eToDoFieldsPerRow; ++c) m_FieldTypes[c] = kKinds[c];
-  m_RecordIdPos = eToDoRecordIdPos;
-  m_RecordStatusPos = eToDoStatusPos;
-  m_PlacementPos = eToDoPlacementPos;
-  m_CategoryIdPos = eToDoCategoryIdPos;
+  SetColumnKinds(kKinds, eToDoFieldsPerRow);
+  SetBookkeepingColumns(eToDoRecordIdPos, eToDoStatusPos, eToDoCategoryIdPos, eToDoPlacementPos);
   return 0;
 }
 
@@ -44,13 +39,7 @@ long CToDoTable::AppendDuplicateRecord(CBaseRecord& src, CBaseRecord& dest, int 
   if (!from.m_Attached) return -1;
   if (CBaseTable::AppendBlankRecord(dest) != 0) return -1;
 
-  long result = -1;
-  if (copyIdentity) {
-    int value;
-    if (src.GetRecordId(value) == 0) result = dest.SetRecordId(value);
-    if (src.GetStatus(value) == 0) result = dest.SetStatus(value);
-    result = dest.SetArchiveBit(src.IsArchived());
-  }
+  const long result = copyIdentity ? CopyIdentity(src, dest) : -1;
   // The values go through dest's setters, so its track mode applies.
   CToDoRecord to(dest);
   return from.CopyFieldsTo(to, result);

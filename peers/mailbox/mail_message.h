@@ -9,7 +9,7 @@ namespace mailbox {
 
 struct MailAddress {
   std::string name;     // display name, may be empty
-  std::string address;  // addr-spec: local@domain
+  std::string address;  // the bare address: local@domain
 };
 
 struct MailAttachment {

@@ -27,7 +27,7 @@ Resolution ResolveName(const std::vector<mailbox::MailAddress>& contacts, std::s
 // The text without a leading "SMTP:" address type, trimmed.
 std::string_view StripAddressType(std::string_view address);
 
-// True for a plain addr-spec: one "@" between a local part and a domain,
+// True for a bare mail address: one "@" between a local part and a domain,
 // without blanks, controls or the characters that separate addresses.
 bool IsMailAddress(std::string_view text);
 

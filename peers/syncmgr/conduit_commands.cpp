@@ -89,16 +89,16 @@ std::string WithSeparator(std::string folder) {
 
 // "FUNCTION=STATUS[@AFTER]": the named conmgr20 call fails from its
 // (AFTER + 1)-th call on.
-bool InjectFailure(const std::string& spec, std::string& error) {
-  const auto eq = spec.find('=');
-  const auto at = spec.find('@', eq == std::string::npos ? 0 : eq);
-  const auto status = eq == std::string::npos ? std::nullopt : ParseNumber(spec.substr(eq + 1, at - eq - 1));
-  const auto after = at == std::string::npos ? std::optional<std::int64_t>(0) : ParseNumber(spec.substr(at + 1));
+bool InjectFailure(const std::string& failure, std::string& error) {
+  const auto eq = failure.find('=');
+  const auto at = failure.find('@', eq == std::string::npos ? 0 : eq);
+  const auto status = eq == std::string::npos ? std::nullopt : ParseNumber(failure.substr(eq + 1, at - eq - 1));
+  const auto after = at == std::string::npos ? std::optional<std::int64_t>(0) : ParseNumber(failure.substr(at + 1));
   if (!status || !after) {
-    error = "fallo mal escrito: " + spec;
+    error = "fallo mal escrito: " + failure;
     return false;
   }
-  CmInjectFailure(spec.substr(0, eq).c_str(), static_cast<std::int32_t>(*status), static_cast<std::int32_t>(*after));
+  CmInjectFailure(failure.substr(0, eq).c_str(), static_cast<std::int32_t>(*status), static_cast<std::int32_t>(*after));
   return true;
 }
 
@@ -153,8 +153,8 @@ int RunConduitCommand(const COptions& options) {
                  "--conduit-dir", error) ||
       !CopyField(properties.storeFileName, options.Value("store", ""), "--store", error))
     return Fail(error);
-  for (const std::string& spec : options.Values("fail"))
-    if (!InjectFailure(spec, error)) return Fail(error);
+  for (const std::string& failure : options.Values("fail"))
+    if (!InjectFailure(failure, error)) return Fail(error);
 
   CConduit conduit;
   if (!conduit.Load(options.Value("conduit"), error)) return Fail(error);

@@ -108,11 +108,11 @@ bool NextMatch(FindHandle& h, WIN32_FIND_DATAA* data) {
 }  // namespace
 
 HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData) {
-  const std::string spec = lpFileName ? lpFileName : "";
-  const std::size_t cut = spec.find_last_of("/\\");
-  const std::string folder = cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : spec.substr(0, cut);
+  const std::string search = lpFileName ? lpFileName : "";
+  const std::size_t cut = search.find_last_of("/\\");
+  const std::string folder = cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : search.substr(0, cut);
   auto h = std::make_unique<FindHandle>();
-  h->pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  h->pattern = cut == std::string::npos ? search : search.substr(cut + 1);
   h->dir = opendir(os_paths::ToHost(folder.c_str()).c_str());
   if (!h->dir) {
     const int err = errno;
