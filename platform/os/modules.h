@@ -15,6 +15,10 @@
 // looked for in that folder only; a relative folder is taken below each of
 // the folders above.
 //
+// An entry name decorated the way 32-bit Windows decorates __stdcall
+// functions ("FreeProws@4": the name, '@' and the bytes of the arguments)
+// stands for the undecorated name, which is how this host exports it.
+//
 // A module handle stands for one loaded shared object. GetProcAddress finds
 // only what that object itself exports, never a symbol of another module of
 // the process; a null or stale handle fails with ERROR_INVALID_HANDLE.
@@ -50,6 +54,8 @@ DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 namespace os_modules {
 // The environment variable that lists further module folders.
 constexpr const char* kSearchPathVariable = "KD_MODULE_PATH";
+// The exported name an entry name stands for on this host.
+std::string HostEntryName(const char* lpProcName);
 // The file name a module name stands for on this host.
 std::string HostFileName(const char* lpModuleName);
 // An entry point as the function type it has (FARPROC stands for any).

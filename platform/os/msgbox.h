@@ -1,7 +1,9 @@
-// Message boxes, shown through a presenter. Tests install a scripted one;
-// the default presenter shows the box on the terminal (UTF-8) and waits for
-// Enter, or, when there is no terminal to answer, prints it and takes the
-// default button at once.
+// Message boxes, shown through a presenter. Tests install a scripted one
+// (here, or the dialog presenter of os/presenter.h); while a dialog is up the
+// box goes to the window or terminal form that shows the dialog. Otherwise
+// the box is shown on the terminal (UTF-8) and waits for Enter, or, when
+// there is no terminal to answer, it is printed and the default button taken
+// at once.
 #pragma once
 #include <cstdio>
 #include <functional>

@@ -10,5 +10,7 @@
 #include "os/modules.h"
 #include "os/messages.h"
 #include "os/msgbox.h"
+#include "os/controls.h"
+#include "os/commdlg.h"
 #include "os/dirs.h"
 #include "os/process.h"
