@@ -178,6 +178,8 @@ class CDialog::CSession final : public os_ui::IDialogSession {
   os_ui::DialogLayout m_layout;
 };
 
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {
   m_pDialog = this;
   m_pParent = pParentWnd;
@@ -203,6 +205,7 @@ int CDialog::DoModal() {
   m_bCentered = AutoCenter(*dialogTemplate);
   m_strText = dialogTemplate->lpszCaption;
   CreateControls(*dialogTemplate);
+  PreInitDialog();
   if (OnInitDialog()) FocusFirstTabStop();
   if (!m_bEnded) {
     CSession session(*this, *dialogTemplate);
@@ -297,6 +300,8 @@ void CDialog::CenterWindow(CWnd*) {
 
 void CDialog::BeginWaitCursor() { os_ui::BeginWaitCursor(); }
 void CDialog::EndWaitCursor() { os_ui::EndWaitCursor(); }
+
+void CDialog::PreInitDialog() {}
 
 BOOL CDialog::OnInitDialog() {
   UpdateData(FALSE);

@@ -25,6 +25,8 @@ struct CCommandEntry {
 };
 
 class KD_CLASSLIB_API CDialog : public CWnd {
+  DECLARE_DYNAMIC(CDialog)
+
  public:
   explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
   ~CDialog() override;
@@ -53,6 +55,9 @@ class KD_CLASSLIB_API CDialog : public CWnd {
   void EndWaitCursor();
 
  protected:
+  // Runs before OnInitDialog, once the controls exist: where a dialog of the
+  // library fills its own controls before the derived class sees them.
+  virtual void PreInitDialog();
   // Pushes the members into the controls; TRUE gives the focus to the first
   // control that takes it, FALSE keeps the focus where the code put it.
   virtual BOOL OnInitDialog();

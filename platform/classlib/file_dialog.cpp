@@ -125,6 +125,8 @@ std::vector<CFilterPair> FilterPairs(const char* filter) {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
+
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
                          LPCSTR lpszFilter, CWnd* pParentWnd)
     : CDialog(IDD_FILE_OPEN, pParentWnd), m_ofn{}, m_szFileName{} {
@@ -171,8 +173,7 @@ CString CFileDialog::InitialFolder() const {
   return current.IsEmpty() ? CString(os_paths::kHostSeparator) : current;
 }
 
-BOOL CFileDialog::OnInitDialog() {
-  CDialog::OnInitDialog();
+void CFileDialog::PreInitDialog() {
   if (m_ofn.lpstrTitle) SetWindowText(m_ofn.lpstrTitle);
   SetDlgItemText(edt1, m_szFileName);
   if (CWnd* help = GetDlgItem(pshHelp)) help->ShowWindow((m_ofn.Flags & OFN_SHOWHELP) ? SW_SHOW : SW_HIDE);
@@ -188,10 +189,9 @@ BOOL CFileDialog::OnInitDialog() {
     types->SetCurSel(0);
   }
   OpenFolder(InitialFolder());
-  return TRUE;
 }
 
-void CFileDialog::OpenFolder(const CString& folder) {
+void CFileDialog::OpenFolder(CString folder) {
   m_strFolder = folder;
   SetDlgItemText(stc1, folder);
   m_folders = PathFromRoot(folder);

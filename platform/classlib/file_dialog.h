@@ -16,6 +16,8 @@
 #include "os/commdlg.h"
 
 class KD_CLASSLIB_API CFileDialog : public CDialog {
+  DECLARE_DYNAMIC(CFileDialog)
+
  public:
   // The filter is pairs "description|pattern" separated by '|' and ended by
   // "||" ("Textos (*.txt)|*.txt||"); several patterns go with ';'.
@@ -31,13 +33,16 @@ class KD_CLASSLIB_API CFileDialog : public CDialog {
   OPENFILENAMEA m_ofn;
 
  protected:
-  BOOL OnInitDialog() override;
+  // The dialog's own set-up, before OnInitDialog of a derived class: the
+  // name field, the drives, the file types and the initial folder.
+  void PreInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(UINT nID, UINT nCode) override;
   const CDialogTemplate* GetTemplate() const override;
 
  private:
-  void OpenFolder(const CString& folder);
+  // By value: the folder may be one of m_folders, which this replaces.
+  void OpenFolder(CString folder);
   void FillFiles();
   CString InitialFolder() const;
   std::vector<CString> Patterns() const;

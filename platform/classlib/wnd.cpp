@@ -4,6 +4,8 @@
 #include "os/collate.h"
 #include "os/cp1252.h"
 
+IMPLEMENT_DYNAMIC(CWnd, CObject)
+
 void CWnd::Changed() {
   if (m_pDialog) ++m_pDialog->m_nRevision;
 }

@@ -18,6 +18,8 @@ class CDialog;
 using DWORD_PTR = std::uintptr_t;
 
 class KD_CLASSLIB_API CWnd : public CObject {
+  DECLARE_DYNAMIC(CWnd)
+
  public:
   ~CWnd() override = default;
   CWnd(const CWnd&) = delete;
