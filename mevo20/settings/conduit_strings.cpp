@@ -8,9 +8,12 @@ namespace {
 const StringResource kStrings[] = {
     {IDS_CONDUIT_NAME, CP1252("Correo")},
     {IDS_NOT_APPLICABLE, CP1252("No corresponde")},
+    {IDS_LOGON_TEST_FAILED,
+     CP1252("No ha podido conectarse con el sistema de correo.\n¿Desea guardar la información de todos modos?")},
     {IDS_CONDUIT_NOT_CONFIGURED,
      CP1252("\tEl conducto de Mail no está configurado correctamente.  Utilice la opción Personalizar del "
             "Administrador de Kelvane para configurar el conducto de Mail.")},
+    {IDS_MAPI32_LIBRARY, CP1252("mapi32.dll")},
     {IDS_KEY_USER_ACCOUNT, CP1252("UserAccount")},
     {IDS_KEY_PROFILE, CP1252("Profile")},
     {IDS_KEY_DESKTOP_TO_HANDHELD, CP1252("DesktopToHandheld")},

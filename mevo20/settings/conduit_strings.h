@@ -7,7 +7,9 @@
 enum : UINT {
   IDS_CONDUIT_NAME = 5001,           // "Correo"
   IDS_NOT_APPLICABLE = 5002,         // "No corresponde"
+  IDS_LOGON_TEST_FAILED = 5021,      // the setup dialog's question after a failed logon test
   IDS_CONDUIT_NOT_CONFIGURED = 5025, // log line when sync.ini is missing
+  IDS_MAPI32_LIBRARY = 5026,         // "mapi32.dll", whose profiles the setup dialog lists
   IDS_KEY_USER_ACCOUNT = 5200,
   IDS_KEY_PROFILE = 5201,
   IDS_KEY_DESKTOP_TO_HANDHELD = 5202,

@@ -1,6 +1,7 @@
 // The conduit's entry points over one library-wide state.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,8 @@
 #include "kvlog20.h"
 #include "os/modules.h"
 #include "os/paths.h"
+#include "os/controls.h"
+#include "os/scripted_presenter.h"
 
 namespace {
 
@@ -29,8 +32,15 @@ class CFakeHostApp : public CHostApp {
     return it == m_profile.end() ? CString(fallback) : CString(it->second.c_str());
   }
 
+  void WinHelp(DWORD dwData, UINT nCmd) override {
+    char request[64];
+    std::snprintf(request, sizeof request, " 0x%X %u", static_cast<unsigned>(dwData), nCmd);
+    m_help.push_back(m_strHelp.str() + request);
+  }
+
   CString m_strHelp;
   std::map<std::string, std::string> m_profile;
+  std::vector<std::string> m_help;  // help file, context and command of each request
 };
 
 std::string ProgramFolder() {
@@ -140,28 +150,37 @@ TEST_F(Conduit, ConfigureShowsTheConduitsHelpFileAndRestoresTheHosts) {
       {"kelvane.hlp", own},  // no folder: likewise
   };
   CConduitConfig config{};
+  std::strcpy(config.userDirectory, m_dir.Path("U").c_str());
   for (const Case& c : cases) {
     app.m_strHelp = c.host;
-    std::string during;
-    CConduitConfig* seen = nullptr;
-    library.SetSetupDialog([&](CConduitConfig* p) {
-      during = app.m_strHelp.str();
-      seen = p;
+    app.m_help.clear();
+    os_ui::CScriptedPresenter presenter;
+    std::string caption;
+    presenter.OnDialog([&](os_ui::CDialogDriver& d) {
+      caption = d.Caption();
+      d.Click(IDHELP);
+      d.Cancel();
     });
     EXPECT_EQ(library.ConfigureConduit(&config), 0) << c.host;
-    EXPECT_EQ(during, c.during) << c.host;
-    EXPECT_EQ(seen, &config) << "the dialog gets the host's record";
+    EXPECT_EQ(caption, "Cambiar la actuación de Kelvane") << c.host;
+    EXPECT_EQ(app.m_help, (std::vector<std::string>{c.during + " 0x21771 1"})) << "the help button shows the conduit's help";
     EXPECT_EQ(app.m_strHelp, c.host) << "the host's path is given back";
   }
 
-  library.SetSetupDialog([&](CConduitConfig*) { throw 1; });
-  app.m_strHelp = "C:\\K\\k.hlp";
-  EXPECT_THROW(library.ConfigureConduit(&config), int);
-  EXPECT_EQ(app.m_strHelp, "C:\\K\\k.hlp") << "also when the dialog ends badly";
+  {
+    os_ui::CScriptedPresenter presenter;
+    presenter.OnDialog([&](os_ui::CDialogDriver&) { throw 1; });
+    app.m_strHelp = "C:\\K\\k.hlp";
+    EXPECT_THROW(library.ConfigureConduit(&config), int);
+    EXPECT_EQ(app.m_strHelp, "C:\\K\\k.hlp") << "also when the dialog ends badly";
+  }
 
+  os_ui::CScriptedPresenter presenter;
+  EXPECT_EQ(library.ConfigureConduit(nullptr), 0);
+  EXPECT_TRUE(presenter.DialogsShown().empty()) << "no record, no dialog";
   library.SetHostApp(nullptr);
-  library.SetSetupDialog(nullptr);
   EXPECT_EQ(library.ConfigureConduit(&config), 0) << "a host without an application object";
+  EXPECT_EQ(presenter.DialogsShown().size(), 1u);
 }
 
 TEST_F(Conduit, AttachesAreCounted) {

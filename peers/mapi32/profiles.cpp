@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kProfilesSection = "Profiles";
+constexpr std::string_view kProfilePrefix = "Profile:";
 
 // A value of any length: the buffer grows until the value fits.
 std::string ReadValue(const std::string& file, const std::string& section, const std::string& key) {
@@ -23,10 +24,11 @@ std::string ReadValue(const std::string& file, const std::string& section, const
   }
 }
 
-std::vector<std::string> ReadKeys(const std::string& file, const std::string& section) {
+// The keys of a section, or with a null section the file's section names.
+std::vector<std::string> ReadNames(const std::string& file, const char* section) {
   for (DWORD size = 1024;; size *= 2) {
     std::string buffer(size, '\0');
-    const DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), size, file.c_str());
+    const DWORD n = GetPrivateProfileStringA(section, nullptr, "", buffer.data(), size, file.c_str());
     if (n >= size - 2 && size < (1u << 22)) continue;
     std::vector<std::string> keys;
     for (const char* p = buffer.data(); *p; p += std::strlen(p) + 1) keys.emplace_back(p);
@@ -54,18 +56,32 @@ fs::path ProfileFilePath() {
 std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) {
   const std::string path = file.string();
   Profile profile;
-  profile.name = name.empty() ? ReadValue(path, kProfilesSection, "Default") : std::string(name);
+  profile.name = name.empty() ? DefaultProfileName(file) : std::string(name);
   if (profile.name.empty()) return std::nullopt;
-  const std::string section = "Profile:" + profile.name;
+  const std::string section = std::string(kProfilePrefix) + profile.name;
   const std::string maildir = ReadValue(path, section, "Maildir");
   if (maildir.empty()) return std::nullopt;
   profile.maildir = file.parent_path() / maildir;  // an absolute Maildir path stands as it is
   profile.passwordHash = ReadValue(path, section, "Password");
   profile.sender = {ReadValue(path, section, "SenderName"), ReadValue(path, section, "SenderAddress")};
   const std::string contacts = "Contacts:" + profile.name;
-  for (const std::string& key : ReadKeys(path, contacts)) profile.contacts.push_back({key, ReadValue(path, contacts, key)});
+  for (const std::string& key : ReadNames(path, contacts.c_str())) profile.contacts.push_back({key, ReadValue(path, contacts, key)});
   return profile;
 }
+
+std::vector<std::string> ProfileNames(const fs::path& file) {
+  const std::string path = file.string();
+  std::vector<std::string> names;
+  for (const std::string& section : ReadNames(path, nullptr)) {
+    if (section.size() <= kProfilePrefix.size() || section.compare(0, kProfilePrefix.size(), kProfilePrefix) != 0)
+      continue;
+    const std::string name = section.substr(kProfilePrefix.size());
+    if (!ReadValue(path, section, "Maildir").empty()) names.push_back(name);
+  }
+  return names;
+}
+
+std::string DefaultProfileName(const fs::path& file) { return ReadValue(file.string(), kProfilesSection, "Default"); }
 
 bool CheckPassword(const Profile& profile, std::string_view password) {
   if (profile.passwordHash.empty()) return true;
