@@ -29,6 +29,18 @@ TEST(ModuleNames, MapToSharedObjectFileNames) {
   for (const Case& c : cases) EXPECT_EQ(os_modules::HostFileName(c.name), c.file) << c.name;
 }
 
+TEST(ModuleNames, StdcallDecoratedEntryNamesStandForTheirPlainNames) {
+  struct Case {
+    const char* name;
+    const char* entry;
+  } cases[] = {
+      {"FreeProws@4", "FreeProws"}, {"HrQueryAllRows@24", "HrQueryAllRows"}, {"MAPILogon", "MAPILogon"},
+      {"Name@", "Name@"},           {"@8", "@8"},                            {"Name@4x", "Name@4x"},
+      {"a@b@12", "a@b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(os_modules::HostEntryName(c.name), c.entry) << c.name;
+}
+
 // Restores an environment variable and the current directory when it ends.
 class ScopedEnvironment {
  public:
@@ -104,6 +116,8 @@ TEST_F(Modules, LookUpOnlyTheModulesOwnExports) {
   auto started = os_modules::EntryAs<std::uint16_t (*)()>(GetProcAddress(module, "KvLogStarted"));
   ASSERT_NE(started, nullptr);
   EXPECT_EQ(started(), 0);
+  EXPECT_EQ(GetProcAddress(module, "KvLogStarted@0"), GetProcAddress(module, "KvLogStarted"))
+      << "the 32-bit Windows decoration of the name";
 
   struct Case {
     const char* what;
