@@ -113,6 +113,24 @@ class KD_PRESENTER_API IPresenter {
   virtual void SetWaitCursor(bool on) = 0;
 };
 
+// A control text as shown: without its '&' marks ("&&" shows one '&'), and
+// the position of the accelerator letter in that shown text (npos: none).
+struct ShownText {
+  std::string text;
+  std::size_t accelerator = std::string::npos;
+};
+inline ShownText ShowText(const std::string& marked) {
+  ShownText shown;
+  for (std::size_t i = 0; i < marked.size(); ++i) {
+    if (marked[i] == '&' && i + 1 < marked.size()) {
+      ++i;
+      if (marked[i] != '&' && shown.accelerator == std::string::npos) shown.accelerator = shown.text.size();
+    }
+    shown.text += marked[i];
+  }
+  return shown;
+}
+
 // Every presenter module exports this factory; it gives null when it cannot
 // present here (no display it can open, no terminal).
 using CreatePresenterFn = IPresenter* (*)(int interfaceVersion);
