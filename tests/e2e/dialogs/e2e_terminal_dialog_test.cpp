@@ -21,11 +21,11 @@ class TerminalDialog : public DialogWorld {
   // syncmgr configure in a 100 × 32 terminal, in the folder that holds the
   // post office; its own output goes to a file, the form to the terminal.
   void StartConfigure() {
-    std::string command = "cd " + Quote(PostOfficeParent()) + " && exec env -u DISPLAY -u WAYLAND_DISPLAY";
+    std::string command = "cd " + Quote(PostOfficeParent()) + " && env -u DISPLAY -u WAYLAND_DISPLAY";
     for (const std::string& change : Environment())
       command += change[0] == '-' ? " -u " + Quote(change.substr(1)) : " " + Quote(change);
     for (const std::string& arg : ConfigureArguments()) command += " " + Quote(arg);
-    command += " >" + Quote(OutputPath()) + " 2>&1";
+    command += " >" + Quote(OutputPath()) + " 2>&1; echo $? >" + Quote(m_dir.Path("status"));
     const Outcome started =
         Tmux("new-session -d -s form -x 100 -y 32 " + Quote(command) + " \\; set-option -t form remain-on-exit on");
     ASSERT_EQ(started.status, 0) << started.output;
@@ -40,18 +40,12 @@ class TerminalDialog : public DialogWorld {
   bool WaitForScreen(const std::string& text) const {
     return WaitUntil([&] { return Contains(Screen(), text); }, 20);
   }
-  bool Ended() const { return Tmux("display-message -p -t form '#{pane_dead}'").output == "1\n"; }
-  // The exit status of syncmgr once it ended in time; -1 otherwise. The
-  // pane is dead a moment before tmux has the status.
+  // syncmgr has ended once the shell of the pane wrote its exit status.
+  bool Ended() const { return m_dir.Read("status").size() > 1; }
+  // The exit status of syncmgr once it ended in time; -1 otherwise.
   int WaitForExit() const {
-    std::string status;
-    WaitUntil(
-        [&] {
-          status = Tmux("display-message -p -t form '#{pane_dead_status}'").output;
-          return status.size() > 1;
-        },
-        20);
-    return status.size() > 1 ? std::stoi(status) : -1;
+    if (!WaitUntil([&] { return Ended(); }, 20)) return -1;
+    return std::stoi(m_dir.Read("status"));
   }
   void KeepScreen(const std::string& name) const {
     std::ofstream(ScreenshotFolder() / name) << Screen();
