@@ -1,7 +1,6 @@
 // The conduit's entry points over one library-wide state.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -12,36 +11,17 @@
 #include "entry/conduit_library.h"
 #include "entry/mail_system_choice.h"
 #include "entry/sync_properties.h"
+#include "fake_host_app.h"
 #include "kvlog20.h"
 #include "os/modules.h"
-#include "os/paths.h"
 #include "os/controls.h"
+#include "os/paths.h"
 #include "os/scripted_presenter.h"
 
 namespace {
 
 std::vector<std::string> g_progress;
 void RecordProgress(const char* text) { g_progress.emplace_back(text); }
-
-class CFakeHostApp : public CHostApp {
- public:
-  CString GetHelpFilePath() const override { return m_strHelp; }
-  void SetHelpFilePath(const CString& path) override { m_strHelp = path; }
-  CString GetProfileString(const char* section, const char* key, const char* fallback) const override {
-    const auto it = m_profile.find(std::string(section) + "/" + key);
-    return it == m_profile.end() ? CString(fallback) : CString(it->second.c_str());
-  }
-
-  void WinHelp(DWORD dwData, UINT nCmd) override {
-    char request[64];
-    std::snprintf(request, sizeof request, " 0x%X %u", static_cast<unsigned>(dwData), nCmd);
-    m_help.push_back(m_strHelp.str() + request);
-  }
-
-  CString m_strHelp;
-  std::map<std::string, std::string> m_profile;
-  std::vector<std::string> m_help;  // help file, context and command of each request
-};
 
 std::string ProgramFolder() {
   char path[4096];
@@ -163,7 +143,8 @@ TEST_F(Conduit, ConfigureShowsTheConduitsHelpFileAndRestoresTheHosts) {
     });
     EXPECT_EQ(library.ConfigureConduit(&config), 0) << c.host;
     EXPECT_EQ(caption, "Cambiar la actuación de Kelvane") << c.host;
-    EXPECT_EQ(app.m_help, (std::vector<std::string>{c.during + " 0x21771 1"})) << "the help button shows the conduit's help";
+    EXPECT_EQ(app.m_help, (std::vector<CHelpRequest>{{c.during, 0x21771, HELP_CONTEXT}}))
+        << "the help button shows the conduit's help";
     EXPECT_EQ(app.m_strHelp, c.host) << "the host's path is given back";
   }
 

@@ -274,7 +274,9 @@ TEST_F(MailSetup, HelpAsksTheHostForTheDialogsContext) {
     ASSERT_TRUE(d.Click(IDHELP));
     d.Cancel();
   }});
-  EXPECT_EQ(m_app.m_help, (std::vector<std::pair<DWORD, UINT>>{{0x21771, HELP_CONTEXT}}));
+  ASSERT_EQ(m_app.m_help.size(), 1u);
+  EXPECT_EQ(m_app.m_help[0].context, 0x21771u);
+  EXPECT_EQ(m_app.m_help[0].command, static_cast<UINT>(HELP_CONTEXT));
 }
 
 }  // namespace

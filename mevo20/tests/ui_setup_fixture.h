@@ -7,13 +7,12 @@
 
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "../../platform/classlib/tests/scoped_env.h"
 #include "../../platform/classlib/tests/test_dir.h"
-#include "entry/host_app.h"
+#include "fake_host_app.h"
 #include "log_capture.h"
 #include "mapi_fixture.h"
 #include "os/scripted_presenter.h"
@@ -24,22 +23,6 @@
 
 using os_ui::CDialogDriver;
 
-// The host application: its profile names the sync manager's program, and
-// it records the help it is asked to show.
-class CSetupHostApp : public CHostApp {
- public:
-  CString GetHelpFilePath() const override { return m_strHelp; }
-  void SetHelpFilePath(const CString& path) override { m_strHelp = path; }
-  CString GetProfileString(const char* section, const char* key, const char* fallback) const override {
-    const auto it = m_profile.find(std::string(section) + "/" + key);
-    return it == m_profile.end() ? CString(fallback) : CString(it->second.c_str());
-  }
-  void WinHelp(DWORD dwData, UINT nCmd) override { m_help.push_back({dwData, nCmd}); }
-
-  CString m_strHelp;
-  std::map<std::string, std::string> m_profile;
-  std::vector<std::pair<DWORD, UINT>> m_help;
-};
 
 // Systems 0-2 and 4 are offered here; 3 only on Windows 95; 6 lies after
 // the missing 5. Enabled fields: 0x01 system, 0x02 profile, 0x04 user name,
@@ -95,7 +78,7 @@ class MailSetup : public ::testing::Test {
   TestDir m_dir;
   CScopedEnv m_env;
   RunLogFile m_log;
-  CSetupHostApp m_app;
+  CFakeHostApp m_app;
   CMailSettings m_settings;
   CConduitConfig m_config{};
   os_ui::CScriptedPresenter m_presenter;

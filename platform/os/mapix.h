@@ -105,11 +105,19 @@ using LPMAPIERROR = MAPIERROR*;
 using LPMAPIADVISESINK = IMAPIAdviseSink*;
 using BOOKMARK = ULONG_PTR;
 
-class IMAPITable {
+// Every MAPI object: its interfaces and its count of references.
+class IUnknown {
  public:
   virtual HRESULT KD_MAPI_CALL QueryInterface(REFIID riid, LPVOID* ppvObj) = 0;
   virtual ULONG KD_MAPI_CALL AddRef() = 0;
   virtual ULONG KD_MAPI_CALL Release() = 0;
+
+ protected:
+  ~IUnknown() = default;
+};
+
+class IMAPITable : public IUnknown {
+ public:
   virtual HRESULT KD_MAPI_CALL GetLastError(HRESULT hResult, ULONG ulFlags, LPMAPIERROR* lppMAPIError) = 0;
   virtual HRESULT KD_MAPI_CALL Advise(ULONG ulEventMask, LPMAPIADVISESINK lpAdviseSink, ULONG_PTR* lpulConnection) = 0;
   virtual HRESULT KD_MAPI_CALL Unadvise(ULONG_PTR ulConnection) = 0;
@@ -133,11 +141,8 @@ class IMAPITable {
 };
 using LPMAPITABLE = IMAPITable*;
 
-class IProfAdmin {
+class IProfAdmin : public IUnknown {
  public:
-  virtual HRESULT KD_MAPI_CALL QueryInterface(REFIID riid, LPVOID* ppvObj) = 0;
-  virtual ULONG KD_MAPI_CALL AddRef() = 0;
-  virtual ULONG KD_MAPI_CALL Release() = 0;
   virtual HRESULT KD_MAPI_CALL GetLastError(HRESULT hResult, ULONG ulFlags, LPMAPIERROR* lppMAPIError) = 0;
   virtual HRESULT KD_MAPI_CALL GetProfileTable(ULONG ulFlags, LPMAPITABLE* lppTable) = 0;
 
@@ -146,7 +151,7 @@ class IProfAdmin {
 };
 using LPPROFADMIN = IProfAdmin*;
 
-// Row counts of QueryRows and table positions.
+// The first row of a table, as SeekRow's origin.
 #define BOOKMARK_BEGINNING (static_cast<BOOKMARK>(0))
 
 // The entry points. HrQueryAllRows and FreeProws are exported under their

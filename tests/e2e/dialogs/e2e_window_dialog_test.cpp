@@ -32,13 +32,23 @@ class WindowDialog : public DialogWorld {
   }
 
   // syncmgr configure on the display, in the folder that holds the post
-  // office (the directory dialog starts there).
-  std::unique_ptr<CBackground> StartConfigure() const {
+  // office (the directory dialog starts there); true once its window is up.
+  bool OpenSetup() {
     std::vector<std::string> environment = Environment();
     environment.push_back("DISPLAY=" + s_display);
     environment.push_back("GDK_BACKEND=x11");
-    return std::make_unique<CBackground>(
+    m_configure = std::make_unique<CBackground>(
         CBackground::Options{ConfigureArguments(), environment, OutputPath(), PostOfficeParent(), -1});
+    m_setup = WaitForWindow(kSetupTitle);
+    return !m_setup.empty();
+  }
+  // Switches the conduit on and goes past the system and the profile (the
+  // default one, "Ana") to type the user name and the password.
+  void SwitchOnAndLogOnAs(const std::string& user) const {
+    Keys(m_setup, "space Tab Tab Tab");
+    Type(m_setup, user);
+    Keys(m_setup, "Tab");
+    Type(m_setup, kPassword);
   }
 
   static Outcome Xdotool(const std::string& arguments) {
@@ -79,19 +89,20 @@ class WindowDialog : public DialogWorld {
 
   static std::unique_ptr<CBackground> s_server;
   static std::string s_display;
+  static constexpr const char* kSetupTitle = "^Cambiar la actuaci";
+  std::unique_ptr<CBackground> m_configure;
+  std::string m_setup;
 };
 
 std::unique_ptr<CBackground> WindowDialog::s_server;
 std::string WindowDialog::s_display;
 
-const char* const kSetupTitle = "^Cambiar la actuaci";
 const char* const kDirectoryTitle = "^Elegir directorio$";
 const char* const kQuestionTitle = "^Mail Conduit$";
 
 TEST_F(WindowDialog, BrowsesForThePostOfficeAndSavesWhatWasTyped) {
-  auto configure = StartConfigure();
-  const std::string setup = WaitForWindow(kSetupTitle);
-  ASSERT_FALSE(setup.empty()) << Output();
+  ASSERT_TRUE(OpenSetup()) << Output();
+  const std::string& setup = m_setup;
   Screenshot(setup, "setup-dialog-window.png");
 
   // Switch the conduit on, choose the VIM system (the second), and browse.
@@ -112,14 +123,14 @@ TEST_F(WindowDialog, BrowsesForThePostOfficeAndSavesWhatWasTyped) {
   Keys(setup, "Return");
   // Whether the VIM library takes the logon depends on the VIM system; when
   // it does not, the dialog asks, and Yes saves anyway.
-  const bool asked = WaitUntil([&] { return !configure->Running() || !WaitForWindow(kQuestionTitle).empty(); }, 20);
+  const bool asked = WaitUntil([&] { return !m_configure->Running() || !WaitForWindow(kQuestionTitle).empty(); }, 20);
   ASSERT_TRUE(asked);
-  if (configure->Running()) {
+  if (m_configure->Running()) {
     const std::string question = WaitForWindow(kQuestionTitle);
     Screenshot(question, "logon-question-window.png");
     Keys(question, "Return");
   }
-  ASSERT_EQ(configure->Exit(20), 0) << Output();
+  ASSERT_EQ(m_configure->Exit(20), 0) << Output();
 
   const std::string output = Output();
   EXPECT_TRUE(Contains(output, "  Activate=1\n")) << output;
@@ -132,18 +143,12 @@ TEST_F(WindowDialog, BrowsesForThePostOfficeAndSavesWhatWasTyped) {
 }
 
 TEST_F(WindowDialog, WhatTheWindowSavedIsWhatTheNextSyncUses) {
-  auto configure = StartConfigure();
-  const std::string setup = WaitForWindow(kSetupTitle);
-  ASSERT_FALSE(setup.empty()) << Output();
-  // On, then past the system and the profile (the default one, "Ana") to
-  // the user name and the password; Enter presses Aceptar, and the logon
-  // test with Ana's password lets the values through without a question.
-  Keys(setup, "space Tab Tab Tab");
-  Type(setup, "ana@ejemplo.es");
-  Keys(setup, "Tab");
-  Type(setup, kPassword);
-  Keys(setup, "Return");
-  ASSERT_EQ(configure->Exit(20), 0) << Output();
+  ASSERT_TRUE(OpenSetup()) << Output();
+  // Enter presses Aceptar; the logon test with Ana's password lets the
+  // values through without a question.
+  SwitchOnAndLogOnAs("ana@ejemplo.es");
+  Keys(m_setup, "Return");
+  ASSERT_EQ(m_configure->Exit(20), 0) << Output();
   EXPECT_TRUE(WaitForWindowGone(kSetupTitle));
   const std::string output = Output();
   EXPECT_TRUE(Contains(output, "Tipo de sincronización: 0, preferencias: 1\n")) << output;
@@ -154,13 +159,10 @@ TEST_F(WindowDialog, WhatTheWindowSavedIsWhatTheNextSyncUses) {
 }
 
 TEST_F(WindowDialog, EscapeCancelsAndSavesNothing) {
-  auto configure = StartConfigure();
-  const std::string setup = WaitForWindow(kSetupTitle);
-  ASSERT_FALSE(setup.empty()) << Output();
-  Keys(setup, "space Tab Tab Tab");
-  Type(setup, "nadie");
-  Keys(setup, "Escape");
-  ASSERT_EQ(configure->Exit(20), 0) << Output();
+  ASSERT_TRUE(OpenSetup()) << Output();
+  SwitchOnAndLogOnAs("nadie");
+  Keys(m_setup, "Escape");
+  ASSERT_EQ(m_configure->Exit(20), 0) << Output();
   EXPECT_TRUE(Contains(Output(), "sync.ini: no existe\n")) << Output();
 }
 
