@@ -4,8 +4,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "test_support/project_dirs.h"
 
 struct Outcome {
   int status = -1;
@@ -31,10 +32,7 @@ inline Outcome Shell(const std::string& command) {
   return outcome;
 }
 
-// The build folder, which CTest names in KD_BUILD_DIR.
-inline std::string BuildDir() {
-  const char* build = std::getenv("KD_BUILD_DIR");
-  return build ? build : "";
-}
+// A file of the build ("bin/syncmgr", "lib/libMevo20.so").
+inline std::string BuildPath(const std::string& relative) { return (BuildDir() / relative).string(); }
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

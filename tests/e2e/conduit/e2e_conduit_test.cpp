@@ -9,25 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "../../../platform/classlib/tests/test_dir.h"
-#include "../shell.h"
+#include "shell.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Conduit() { return BuildDir() + "/lib/libMevo20.so"; }
+std::string Conduit() { return BuildPath("lib/libMevo20.so"); }
 
 // A user folder "U" (its conduit folder is "U/mail/"), and syncmgr.
 class SyncManager : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(BuildDir().empty()) << "KD_BUILD_DIR names the build folder (set by CTest)";
+    ASSERT_FALSE(BuildDir().empty()) << "the build folder is unknown";
     fs::create_directories(m_dir.Root() / "U" / "mail");
   }
 
   Outcome Syncmgr(const std::vector<std::string>& args) const {
-    std::string command = Quote(BuildDir() + "/bin/syncmgr");
+    std::string command = Quote(BuildPath("bin/syncmgr"));
     for (const std::string& arg : args) command += " " + Quote(arg);
     return Shell(command);
   }

@@ -5,27 +5,22 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../../../platform/classlib/tests/test_dir.h"
-#include "../shell.h"
+#include "shell.h"
 #include "settings/password_scrambler.h"
+#include "test_support/files.h"
+#include "test_support/project_dirs.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExampleMaildir = fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "examples" / "maildir";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+const fs::path kExampleMaildir = SourceDir() / "examples" / "maildir";
 
 // --- Handheld mail records, assembled by hand -------------------------------
 
@@ -105,7 +100,7 @@ HhRecord ParseRecord(const std::string& bytes) {
 class MailSync : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(BuildDir().empty()) << "KD_BUILD_DIR names the build folder (set by CTest)";
+    ASSERT_FALSE(BuildDir().empty()) << "the build folder is unknown";
     fs::create_directories(m_dir.Root() / "U" / "mail");
     fs::create_directories(m_dir.Root() / "tmp");
     fs::copy(kExampleMaildir, m_dir.Root() / "desktop", fs::copy_options::recursive);
@@ -126,7 +121,7 @@ class MailSync : public ::testing::Test {
                   const std::string& folder = "") const {
     std::string command = "env -u KD_MODULE_PATH TZ=Europe/Madrid KD_MAPI_PROFILES=" +
                           Quote(m_dir.Path("desktop/mapi32.ini")) + " TMPDIR=" + Quote(m_dir.Path("tmp")) + " " +
-                          environment + " " + Quote(BuildDir() + "/bin/syncmgr");
+                          environment + " " + Quote(BuildPath("bin/syncmgr"));
     for (const std::string& arg : args) command += " " + Quote(arg);
     if (!folder.empty()) command = "cd " + Quote(folder) + " && " + command;
     return Shell(command);
@@ -135,14 +130,14 @@ class MailSync : public ::testing::Test {
   // One sync run with the given conduit; gives the sync log entries it wrote.
   std::string Sync(const std::string& conduit = "", const std::string& environment = "",
                    const std::string& folder = "") {
-    const std::string before = ReadFile(m_dir.Path("U/sync.log"));
-    const Outcome run = Syncmgr({"run", "--conduit", conduit.empty() ? BuildDir() + "/lib/libMevo20.so" : conduit,
+    const std::string before = ReadWholeFile(m_dir.Path("U/sync.log"));
+    const Outcome run = Syncmgr({"run", "--conduit", conduit.empty() ? BuildPath("lib/libMevo20.so") : conduit,
                                  "--user", User(), "--handheld", Handheld()},
                                 environment, folder);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(Contains(run.output, "OpenConduit: 0\n")) << run.output;
     EXPECT_TRUE(fs::is_empty(m_dir.Root() / "tmp")) << "no attachment file outlives the run";
-    return ReadFile(m_dir.Path("U/sync.log")).substr(before.size());
+    return ReadWholeFile(m_dir.Path("U/sync.log")).substr(before.size());
   }
 
   std::string AddRecord(int category, const HhMail& mail) const {
@@ -190,7 +185,7 @@ class MailSync : public ::testing::Test {
       const fs::path path = m_dir.Root() / "desktop" / "Maildir" / folder / sub;
       if (!fs::exists(path)) continue;
       for (const auto& entry : fs::directory_iterator(path))
-        files[std::string(sub) + "/" + entry.path().filename().string()] = ReadFile(entry.path());
+        files[std::string(sub) + "/" + entry.path().filename().string()] = ReadWholeFile(entry.path());
     }
     return files;
   }
@@ -340,25 +335,25 @@ TEST_F(MailSync, FailedLogonEndsTheRunBeforeAnyMail) {
 TEST_F(MailSync, MissingLibraryOrEntryPointEndsTheRun) {
   fs::create_directories(m_dir.Root() / "conduit");
   const std::string conduit = m_dir.Path("conduit/libMevo20.so");
-  fs::copy_file(BuildDir() + "/lib/libMevo20.so", conduit);
+  fs::copy_file(BuildPath("lib/libMevo20.so"), conduit);
   AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola", "luis@ejemplo.es"));
 
   // Not beside the conduit, not on the module path: missing, even when the
   // current directory holds it.
-  EXPECT_EQ(Sync(conduit, "", BuildDir() + "/lib"), "19\t\n" + kHeader + kLogonFailed + kRunFailed);
-  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=.", BuildDir() + "/lib"), "19\t\n" + kHeader + kLogonFailed + kRunFailed);
+  EXPECT_EQ(Sync(conduit, "", BuildPath("lib")), "19\t\n" + kHeader + kLogonFailed + kRunFailed);
+  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=.", BuildPath("lib")), "19\t\n" + kHeader + kLogonFailed + kRunFailed);
   EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{"Hola"});
 
   // A library without MAPIFindNext: the logon and the outbox work, the inbox
   // cannot be read.
-  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(BuildDir() + "/lib/mapi32-without-findnext")),
+  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(BuildPath("lib/mapi32-without-findnext"))),
             "19\t\n" + kHeader + kNotFound + kRunFailed);
   EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{});
   EXPECT_EQ(Desktop(".Outbox").size(), 1u);
   EXPECT_EQ(Records(CAT_INBOX).size(), 0u);
 
   // The whole library on the module path.
-  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(BuildDir() + "/lib")), "19\t\n" + kRunOk);
+  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(BuildPath("lib"))), "19\t\n" + kRunOk);
   EXPECT_EQ(Records(CAT_INBOX).size(), 5u);
 }
 
