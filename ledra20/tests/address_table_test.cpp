@@ -14,6 +14,7 @@
 namespace {
 
 using ledra_test::Cp;
+using ledra_test::Status;
 
 constexpr int kNone = 0, kModified = 2;
 
@@ -63,12 +64,6 @@ std::string Phone(const CAddressRecord& rec, long phone) {
 long DisplayPhone(const CAddressRecord& rec) {
   long out = -1;
   return rec.GetDisplayPhone(out) == 0 ? out : -1;
-}
-
-int Status(CBaseRecord& rec) {
-  int status = -1;
-  rec.GetStatus(status);
-  return status;
 }
 
 std::string Settings(CAddressTable& table) {

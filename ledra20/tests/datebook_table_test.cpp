@@ -15,14 +15,9 @@ namespace {
 using ledra_test::At;
 using ledra_test::Cp;
 using ledra_test::Local;
+using ledra_test::Status;
 
 constexpr int kNone = 0, kAdded = 1, kModified = 2;
-
-int Status(CBaseRecord& rec) {
-  int status = -1;
-  rec.GetStatus(status);
-  return status;
-}
 
 std::string Description(const CDateBkRecord& rec) {
   CString text;

@@ -12,15 +12,10 @@
 namespace {
 
 using ledra_test::Cp;
+using ledra_test::Status;
 
 // Record status values used below.
 constexpr int kNone = 0, kAdded = 1, kModified = 2;
-
-int Status(CBaseRecord& rec) {
-  int status = -1;
-  rec.GetStatus(status);
-  return status;
-}
 
 std::string Memo(const CMemoRecord& rec) {
   CString text;

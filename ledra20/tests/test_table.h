@@ -126,6 +126,13 @@ class CNarrowTable : public CBaseTable {
   long SlotCount() const { return m_pFields->GetSize(); }
 };
 
+// The status of the row a record views, or -1 when it cannot be read.
+inline int Status(CBaseRecord& rec) {
+  int status = -1;
+  rec.GetStatus(status);
+  return status;
+}
+
 // Appends a row and fills it; the record stays attached to it.
 inline void AppendRow(CTestTable& table, CTestRecord& rec, int id, const char* text, int status = 0,
                       int category = 0) {

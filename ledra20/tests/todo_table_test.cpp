@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "classlib/ctime.h"
+#include "dates_support.h"
 #include "tables/todo_iterator.h"
 #include "test_support/temp_dir.h"
 #include "test_support/time_zone.h"
@@ -12,18 +13,10 @@
 
 namespace {
 
+using ledra_test::At;
+using ledra_test::Status;
 
 constexpr int kNone = 0, kAdded = 1, kModified = 2, kDeleted = 4;
-
-long At(int year, int month, int day, int hour = 0) {
-  return static_cast<long>(CTime(year, month, day, hour, 0, 0).GetTime());
-}
-
-int Status(CBaseRecord& rec) {
-  int status = -1;
-  rec.GetStatus(status);
-  return status;
-}
 
 int Placement(CBaseRecord& rec) {
   int placement = -1;
