@@ -14,8 +14,26 @@ TestDir::TestDir() {
   m_root = pattern;
 }
 
+namespace {
+
+// Gives the owner every right on a folder and what is below it, so that a
+// folder a test made unreadable or read-only can still be removed. Links
+// are not followed.
+void MakeRemovable(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(path, ec))) return;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (const auto& entry : fs::directory_iterator(path, ec)) MakeRemovable(entry.path());
+}
+
+}  // namespace
+
 TestDir::~TestDir() {
   std::error_code ec;
+  std::filesystem::remove_all(m_root, ec);
+  if (!ec) return;
+  MakeRemovable(m_root);
   std::filesystem::remove_all(m_root, ec);
 }
 
