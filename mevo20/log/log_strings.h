@@ -27,6 +27,11 @@ enum : UINT {
   IDS_TO = 5017,
   IDS_MESSAGE_TRUNCATED = 5020,
   IDS_NOT_CONFIGURED = 5025,
+  // Why the 16-bit mail thunk could not be registered.
+  IDS_THUNK_NOT_REGISTERED = 5030,
+  IDS_THUNK_KERNEL_MISSING = 5031,
+  IDS_THUNK_SERVICE_MISSING = 5032,
+  IDS_THUNK_REFUSED = 5033,
 };
 
 #include "classlib/cstring.h"

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "log/log_strings.h"
+#include "log/sync_log.h"
 #include "mailsys/mailsys_strings.h"
+#include "os/files.h"
 #include "settings/mail_settings.h"
 #include "text/address.h"
 
@@ -51,6 +54,24 @@ int CMapiCommon::KeepsMailIds() { return 0; }
 
 CString CMapiCommon::Profile() { return Settings().GetProfile(); }
 CString CMapiCommon::Password() { return Settings().GetPassword(); }
+
+LONG CMapiCommon::TakeFoundMailId(LONG status, const char (&found)[CUR_MAIL_ID_SIZE]) {
+  if (status == MAPI_E_NO_MESSAGES) {
+    m_szCurMailId[0] = '\0';
+    return 0;
+  }
+  if (status == 0 && !std::memchr(found, '\0', sizeof found)) status = MAPI_E_FAILURE;
+  if (status == 0) std::memcpy(m_szCurMailId, found, sizeof found);
+  if (status != 0) LogMailSystemError(IDS_MAIL_NOT_FOUND, nullptr);
+  return status;
+}
+
+void CMapiCommon::DeleteAttachmentFiles() {
+  if (!m_pReadMessage || !m_pReadMessage->lpFiles) return;
+  for (ULONG i = 0; i < m_pReadMessage->nFileCount; ++i) {
+    if (LPCSTR path = m_pReadMessage->lpFiles[i].lpszPathName) DeleteFileA(path);
+  }
+}
 
 void CMapiCommon::BuildDesktopMail(CMessage* pMessage) {
   m_OutMessage.ulReserved = 0;
