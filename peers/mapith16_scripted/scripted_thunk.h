@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "os/mapi.h"
-#include "thunk_requests.h"
+#include "../mapith16/thunk_requests.h"
 
 struct CThunkRequest {
   DWORD number = 0;
