@@ -133,10 +133,7 @@ LONG CMapi16Sync::ResolveName(const CString& strName, std::unique_ptr<CString>& 
   LONG status = Request(THUNK_RESOLVE, block, {0, 1});
   if (status != 0 || !m_pResolvedRecip) return status;
 
-  m_bRecipResolved = true;
-  const MapiRecipDesc& found = *m_pResolvedRecip;
-  rpDisplayName = found.lpszName ? std::make_unique<CString>(ResolvedDisplayName(found.lpszName)) : nullptr;
-  rpAddress = found.lpszAddress ? std::make_unique<CString>(found.lpszAddress) : nullptr;
+  TakeResolvedRecipient(ResolvedDisplayName, rpDisplayName, rpAddress);
   ThunkWord freeBlock[] = {Address(&m_pResolvedRecip), Value(THUNK_FREE_RECIPIENT)};
   status = Request(THUNK_FREE, freeBlock, {0});
   // Freed on the 16-bit side: m_bRecipResolved is the sign from here on.

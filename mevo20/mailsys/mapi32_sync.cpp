@@ -138,10 +138,7 @@ LONG CMapi32Sync::ResolveName(const CString& strName, std::unique_ptr<CString>& 
     status = static_cast<LONG>(resolve(m_hMapiSession, 0, name.data(), 0, 0, &m_pResolvedRecip));
   if (!m_pResolvedRecip) return status;
 
-  m_bRecipResolved = true;
-  const MapiRecipDesc& found = *m_pResolvedRecip;
-  rpAddress = found.lpszAddress ? std::make_unique<CString>(found.lpszAddress) : nullptr;
-  rpDisplayName = found.lpszName ? std::make_unique<CString>(ResolvedDisplayName(found.lpszName)) : nullptr;
+  TakeResolvedRecipient(ResolvedDisplayName, rpDisplayName, rpAddress);
   if (const auto free = Entry<LPMAPIFREEBUFFER>("MAPIFreeBuffer")) status = static_cast<LONG>(free(m_pResolvedRecip));
   m_pResolvedRecip = nullptr;
   return status;

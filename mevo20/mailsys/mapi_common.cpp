@@ -73,6 +73,14 @@ void CMapiCommon::DeleteAttachmentFiles() {
   }
 }
 
+void CMapiCommon::TakeResolvedRecipient(CString (*pfnDisplayName)(const char*), std::unique_ptr<CString>& rpDisplayName,
+                                        std::unique_ptr<CString>& rpAddress) {
+  m_bRecipResolved = true;
+  const MapiRecipDesc& found = *m_pResolvedRecip;
+  rpDisplayName = found.lpszName ? std::make_unique<CString>(pfnDisplayName(found.lpszName)) : nullptr;
+  rpAddress = found.lpszAddress ? std::make_unique<CString>(found.lpszAddress) : nullptr;
+}
+
 void CMapiCommon::BuildDesktopMail(CMessage* pMessage) {
   m_OutMessage.ulReserved = 0;
   m_OutMessage.lpszMessageType = nullptr;

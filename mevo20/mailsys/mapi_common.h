@@ -49,6 +49,11 @@ class CMapiCommon : public CMailSync {
   LONG TakeFoundMailId(LONG status, const char (&found)[CUR_MAIL_ID_SIZE]);
   // Deletes the temporary file of every attachment of the read message.
   void DeleteAttachmentFiles();
+  // A resolution found m_pResolvedRecip: sets m_bRecipResolved and gives
+  // copies of its display name (by the adapter's rule) and of its address,
+  // null where it has none.
+  void TakeResolvedRecipient(CString (*pfnDisplayName)(const char*), std::unique_ptr<CString>& rpDisplayName,
+                             std::unique_ptr<CString>& rpAddress);
 
   HMODULE m_hMapiLib = nullptr;                 // the loaded "Mapi32.dll"
   LHANDLE m_hMapiSession = 0;                   // set by the logon

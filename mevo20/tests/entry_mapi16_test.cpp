@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,9 @@ class MapiConduit : public ::testing::Test {
     m_env.Set(os_modules::kSearchPathVariable, (BuildLibFolder() / kScriptedThunkLibrary).string());
     m_world.WriteSyncIni("[Mail]\nActivate=1\nInterface=MAPI\nUserAccount=" + std::string(kUserAccount) +
                          "\nPassword=\n");
-    m_hScripted = LoadLibraryA(MAPITH16_LIBRARY);
-    ASSERT_NE(m_hScripted, nullptr);
-    m_script = os_modules::EntryAs<ScriptedThunkFn>(GetProcAddress(m_hScripted, "ScriptedThunk"))();
-    *m_script = CThunkScript{};
+    m_side = std::make_unique<CScriptedSide>();
+    m_script = m_side->Script();
+    ASSERT_NE(m_script, nullptr);
     m_script->statuses[THUNK_FIND_NEXT] = MAPI_E_NO_MESSAGES;  // an empty inbox
     g_progress.clear();
     m_library.Attach(ThisProgram());
@@ -37,22 +37,16 @@ class MapiConduit : public ::testing::Test {
   void TearDown() override {
     while (m_library.GetAttachCount() > 0) m_library.Detach();
     UnregisterMapiThunk(ThisProgram());
-    if (m_script) *m_script = CThunkScript{};
-    if (m_hScripted) FreeLibrary(m_hScripted);
+    m_side.reset();
   }
 
   LONG Open() { return m_library.OpenConduit(RecordProgress, &m_world.properties); }
-
-  std::vector<DWORD> RequestNumbers() const {
-    std::vector<DWORD> numbers;
-    for (const CThunkRequest& request : m_script->requests) numbers.push_back(request.number);
-    return numbers;
-  }
+  std::vector<DWORD> RequestNumbers() const { return m_side->RequestNumbers(); }
 
   CScopedEnv m_env;
   CSyncWorld m_world;
   CConduitLibrary m_library;
-  HMODULE m_hScripted = nullptr;
+  std::unique_ptr<CScriptedSide> m_side;
   CThunkScript* m_script = nullptr;
 };
 

@@ -39,6 +39,35 @@ inline const char* const kScriptedThunkLibrary = "mapith16-scripted";
 // This program registers the thunk, as the conduit library would.
 inline HMODULE ThisProgram() { return GetModuleHandleA(nullptr); }
 
+// The scripted 16-bit side, loaded from the module path. The test holds it
+// too, so that its script outlives every registration.
+class CScriptedSide {
+ public:
+  CScriptedSide() : m_hLibrary(LoadLibraryA(MAPITH16_LIBRARY)) {
+    if (m_hLibrary) m_script = os_modules::EntryAs<ScriptedThunkFn>(GetProcAddress(m_hLibrary, "ScriptedThunk"))();
+    if (m_script) *m_script = CThunkScript{};
+  }
+  ~CScriptedSide() {
+    if (m_script) *m_script = CThunkScript{};
+    if (m_hLibrary) FreeLibrary(m_hLibrary);
+  }
+  CScriptedSide(const CScriptedSide&) = delete;
+  CScriptedSide& operator=(const CScriptedSide&) = delete;
+
+  // Null when the build has no scripted side.
+  CThunkScript* Script() const { return m_script; }
+  // The numbers of the requests the side received, in order.
+  std::vector<DWORD> RequestNumbers() const {
+    std::vector<DWORD> numbers;
+    for (const CThunkRequest& request : m_script->requests) numbers.push_back(request.number);
+    return numbers;
+  }
+
+ private:
+  HMODULE m_hLibrary;
+  CThunkScript* m_script = nullptr;
+};
+
 class ScriptedThunkTest : public ::testing::Test {
  protected:
   ScriptedThunkTest() {
@@ -49,12 +78,9 @@ class ScriptedThunkTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    // The test holds the scripted side too, so that its script outlives
-    // every registration.
-    m_hScripted = LoadLibraryA(MAPITH16_LIBRARY);
-    ASSERT_NE(m_hScripted, nullptr) << "the scripted side is built into " << BuildLibFolder();
-    m_script = os_modules::EntryAs<ScriptedThunkFn>(GetProcAddress(m_hScripted, "ScriptedThunk"))();
-    *m_script = CThunkScript{};
+    m_side = std::make_unique<CScriptedSide>();
+    m_script = m_side->Script();
+    ASSERT_NE(m_script, nullptr) << "the scripted side is built into " << BuildLibFolder();
     ASSERT_TRUE(RegisterMapiThunk(ThisProgram()));
     m_adapter = NewAdapter();
     m_script->requests.clear();
@@ -62,8 +88,7 @@ class ScriptedThunkTest : public ::testing::Test {
   void TearDown() override {
     m_adapter.reset();
     UnregisterMapiThunk(ThisProgram());
-    if (m_script) *m_script = CThunkScript{};
-    if (m_hScripted) FreeLibrary(m_hScripted);
+    m_side.reset();
   }
 
   std::unique_ptr<CTestMapi16> NewAdapter() {
@@ -71,18 +96,12 @@ class ScriptedThunkTest : public ::testing::Test {
     adapter->SetSettings(&m_settings);
     return adapter;
   }
-
-  // The numbers of the requests the side received, in order.
-  std::vector<DWORD> RequestNumbers() const {
-    std::vector<DWORD> numbers;
-    for (const CThunkRequest& request : m_script->requests) numbers.push_back(request.number);
-    return numbers;
-  }
+  std::vector<DWORD> RequestNumbers() const { return m_side->RequestNumbers(); }
 
   CScopedEnv m_env;
   RunLogFile m_log;
   CMailSettings m_settings;
-  HMODULE m_hScripted = nullptr;
+  std::unique_ptr<CScriptedSide> m_side;
   CThunkScript* m_script = nullptr;
   std::unique_ptr<CTestMapi16> m_adapter;
 };
