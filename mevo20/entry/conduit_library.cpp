@@ -6,14 +6,14 @@
 #include <new>
 #include <optional>
 
+#include "engine/sync_properties.h"
 #include "entry/mail_system_choice.h"
-#include "entry/sync_properties.h"
 #include "log/sync_log.h"
 #include "mailsys/mapi16_sync.h"
 #include "mailsys/mapi32_sync.h"
 #include "mailsys/mapi_thunk.h"
 #include "os/modules.h"
-#include "settings/conduit_strings.h"
+#include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
 
 namespace {

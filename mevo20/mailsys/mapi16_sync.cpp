@@ -1,10 +1,11 @@
 #include "mailsys/mapi16_sync.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "log/log_strings.h"
+#include "resources/conduit_strings.h"
 #include "log/sync_log.h"
 #include "settings/mail_settings.h"
 
@@ -93,7 +94,7 @@ LONG CMapi16Sync::FindNextMail() {
 
 LONG CMapi16Sync::DeleteMail() {
   ThunkWord block[] = {Address(m_szCurMailId)};
-  return Reported(Request(THUNK_DELETE, block, {0}), IDS_MAIL_NOT_DELETED, m_pCurMessage);
+  return Reported(Request(THUNK_DELETE, block, {0}), IDS_MAIL_NOT_DELETED, m_pCurMessage.get());
 }
 
 LONG CMapi16Sync::MarkMailRead() {
@@ -101,16 +102,16 @@ LONG CMapi16Sync::MarkMailRead() {
   ThunkWord block[] = {Address(m_szCurMailId), Address(&m_pReadMessage), Value(MAPI_ENVELOPE_ONLY)};
   const LONG status = Request(THUNK_READ, block, {0, 1});
   if (status == 0) FreeMail();
-  return Reported(status, IDS_MAIL_NOT_MARKED_READ, m_pCurMessage);
+  return Reported(status, IDS_MAIL_NOT_MARKED_READ, m_pCurMessage.get());
 }
 
 LONG CMapi16Sync::ReadMail() {
   ThunkWord block[] = {Address(m_szCurMailId), Address(&m_pReadMessage), Value(MAPI_PEEK)};
   const LONG status = Request(THUNK_READ, block, {0, 1});
   if (status == 0) {
-    // The engine owns the new message from here on.
-    m_pCurMessage = new CMessage;
-    ConvertDesktopMail(m_pCurMessage);
+    // The engine holds the new message from here on.
+    m_pCurMessage = std::make_unique<CMessage>();
+    ConvertDesktopMail(m_pCurMessage.get());
     FreeMail();
   }
   return Reported(status, IDS_MAIL_NOT_READ, nullptr);

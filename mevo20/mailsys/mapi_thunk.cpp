@@ -1,6 +1,6 @@
 #include "mailsys/mapi_thunk.h"
 
-#include "log/log_strings.h"
+#include "resources/conduit_strings.h"
 #include "os/modules.h"
 
 UT32PROC g_pfnMapiThunk = nullptr;

@@ -110,7 +110,7 @@ TEST_F(Mapi16Requests, EveryOperationSendsItsBlockAndTranslationList) {
     EXPECT_EQ(c.call(), 0) << c.name;
     ExpectRequests(m_script->requests, c.requests, c.name);
   }
-  delete a.m_pCurMessage;
+  a.m_pCurMessage.reset();
   EXPECT_EQ(m_script->sentSubjects, std::vector<std::optional<std::string>>{"Hola"});
   EXPECT_EQ(a.m_OutMessage.lpszSubject, nullptr) << "released after the send";
   EXPECT_EQ(m_log.Entries(), "");
@@ -118,8 +118,8 @@ TEST_F(Mapi16Requests, EveryOperationSendsItsBlockAndTranslationList) {
 
 TEST_F(Mapi16Requests, StatusesComeBackUnchangedAndFailuresAreReported) {
   CTestMapi16& a = *m_adapter;
-  std::unique_ptr<CMessage> message(NewMessage("Hola", "ana@ejemplo.es", 0, ""));
-  a.m_pCurMessage = message.get();
+  a.m_pCurMessage.reset(NewMessage("Hola", "ana@ejemplo.es", 0, ""));
+  CMessage* const message = a.m_pCurMessage.get();
   const std::string described = "-1\t\tDesde:ana@ejemplo.es, Hola\n";
   struct Case {
     const char* name;
@@ -130,7 +130,7 @@ TEST_F(Mapi16Requests, StatusesComeBackUnchangedAndFailuresAreReported) {
   } cases[] = {
       {"CloseMailSystem", THUNK_LOGOFF, [&] { return a.CloseMailSystem(); }, MailSystemBlock(kLogoffFailed),
        {THUNK_LOGOFF}},
-      {"SendMail", THUNK_SEND, [&] { return a.SendMail(message.get()); }, MailSystemBlock(kNotSent) + described,
+      {"SendMail", THUNK_SEND, [&] { return a.SendMail(message); }, MailSystemBlock(kNotSent) + described,
        {THUNK_SEND}},
       {"DeleteMail", THUNK_DELETE, [&] { return a.DeleteMail(); }, MailSystemBlock(kNotDeleted) + described,
        {THUNK_DELETE}},
@@ -150,8 +150,7 @@ TEST_F(Mapi16Requests, StatusesComeBackUnchangedAndFailuresAreReported) {
     EXPECT_EQ(log.Entries(), c.log) << c.name;
     EXPECT_EQ(RequestNumbers(), c.requests) << c.name;
   }
-  EXPECT_EQ(a.m_pCurMessage, message.get()) << "a failed read makes no message";
-  a.m_pCurMessage = nullptr;
+  EXPECT_EQ(a.m_pCurMessage.get(), message) << "a failed read makes no message";
 }
 
 TEST_F(Mapi16Requests, FailedLogonAsksForTheUserAccountOrPassword) {
@@ -291,8 +290,7 @@ TEST_F(Mapi16Requests, ReadingConvertsTheMessageAndDeletesItsAttachmentFiles) {
   m_adapter->SetCurMailId("msg-7");
 
   ASSERT_EQ(m_adapter->ReadMail(), 0);
-  std::unique_ptr<CMessage> message(m_adapter->m_pCurMessage);
-  m_adapter->m_pCurMessage = nullptr;
+  const std::unique_ptr<CMessage> message = std::move(m_adapter->m_pCurMessage);
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->m_strSubject.Get().str(), "Reuni\xF3n");
   EXPECT_EQ(message->m_strMailId.Get().str(), "msg-7");
