@@ -38,6 +38,13 @@ int MonthsBetween(const year_month_day& a, const year_month_day& b) {
          static_cast<int>(static_cast<unsigned>(b.month())) - static_cast<int>(static_cast<unsigned>(a.month()));
 }
 
+// The first to fourth (0-3) or last (4) given weekday of a date's month.
+bool IsNthWeekday(const year_month_day& date, weekday wanted, int week) {
+  if (weekday(sys_days(date)) != wanted) return false;
+  const unsigned d = static_cast<unsigned>(date.day());
+  return week == eLastWeek ? d + 7 > LastDayOf(date) : static_cast<int>((d - 1) / 7) == week;
+}
+
 // A rule as the calendar sees it: whether it falls on a day, for an event
 // that starts on a day.
 using FallsOn = std::function<bool(const year_month_day& startDay, const year_month_day& day)>;
@@ -45,6 +52,13 @@ using FallsOn = std::function<bool(const year_month_day& startDay, const year_mo
 FallsOn MonthlyOnDay(unsigned number, int interval) {
   return [=](const year_month_day& s, const year_month_day& d) {
     return MonthsBetween(s, d) % interval == 0 && static_cast<unsigned>(d.day()) == std::min(number, LastDayOf(d));
+  };
+}
+
+FallsOn YearlyOnWeekday(month m, int week, weekday wd, int interval) {
+  return [=](const year_month_day& s, const year_month_day& d) {
+    return (static_cast<int>(d.year()) - static_cast<int>(s.year())) % interval == 0 && d.month() == m &&
+           IsNthWeekday(d, wd, week);
   };
 }
 
@@ -171,6 +185,66 @@ TEST_F(RepeatCalendarWalk, ADateBookShowsAMonthlyByDateEventOnlyOnItsDays) {
     if (c.occurrence) {
       EXPECT_EQ(Local(occurrence), c.occurrence) << c.range;
     }
+  }
+}
+
+TEST_F(RepeatCalendarWalk, YearlyByDayFindsTheWeekdayOfItsMonthInRepeatYears) {
+  const year_month_day may30{year{2011}, May, day{30}}, feb29{year{2000}, February, day{29}};
+  const year_month_day far{year{2031}, December, day{31}};
+  const struct {
+    eMonthIndex monthIndex;
+    eWeekIndex week;
+    eDayIndex day;
+    int interval;
+    year_month_day start;
+  } rules[] = {
+      {eMarch, eSecondWeek, eTuesday, 1, may30},   {eNovember, eFourthWeek, eThursday, 3, may30},
+      {eFebruary, eLastWeek, eFriday, 1, feb29},   {eMay, eLastWeek, eMonday, 2, may30},
+      {eJanuary, eFirstWeek, eSunday, 1, feb29},   {eFebruary, eLastWeek, eTuesday, 4, feb29},
+      {eNovember, eFirstWeek, eSunday, 2, {year{2028}, June, day{1}}},
+  };
+  for (const auto& r : rules) {
+    CDayOfYear rule(r.monthIndex, r.week, r.day, r.interval);
+    const std::string name = "month " + std::to_string(r.monthIndex) + " week " + std::to_string(r.week) + " day " +
+                             std::to_string(r.day) + " every " + std::to_string(r.interval);
+    const FallsOn fallsOn =
+        YearlyOnWeekday(month(static_cast<unsigned>(r.monthIndex) + 1), r.week, weekday(r.day), r.interval);
+    ExpectAgreement({name, rule, fallsOn, r.start, far, eNoOccurrence}, 5 * 365);
+  }
+  // An end date inside the stretch.
+  CDayOfYear thirdWednesdayOfJune(eJune, eThirdWeek, eWednesday, 1);
+  ExpectAgreement({"third Wednesday of June to 2013-06-18", thirdWednesdayOfJune,
+                   YearlyOnWeekday(June, eThirdWeek, Wednesday, 1), may30, {year{2013}, June, day{18}}, eNoOccurrence},
+                  3 * 365);
+}
+
+TEST_F(RepeatCalendarWalk, YearlyByDayCasesCountedFromACalendar) {
+  // March 1997 begins on a Saturday, March 1998 on a Sunday, March 1999 on a
+  // Monday: their second Tuesdays are the 11th, 10th and 9th.
+  const CDayOfYear secondTuesdayOfMarch(eMarch, eSecondWeek, eTuesday, 1, maxDate());
+  const CDayOfYear everyOtherYear(eMarch, eSecondWeek, eTuesday, 2, maxDate());
+  // The last Friday of February 1998 is the 27th.
+  const CDayOfYear lastFridayOfFebruary(eFebruary, eLastWeek, eFriday, 1, maxDate());
+  const CDayOfYear noMonth(static_cast<eMonthIndex>(12), eSecondWeek, eTuesday, 1, maxDate());
+  const struct {
+    const char* what;
+    const CRepeateDayInfo& rule;
+    long start, from;
+    long result;
+    long next;
+  } cases[] = {
+      {"this year's", secondTuesdayOfMarch, At(1997, 1, 14, 9), At(1997, 2, 1), 0, At(1997, 3, 11)},
+      {"next year's", secondTuesdayOfMarch, At(1997, 1, 14, 9), At(1997, 6, 5), 0, At(1998, 3, 10)},
+      {"every other year", everyOtherYear, At(1997, 1, 14, 9), At(1997, 6, 5), 0, At(1999, 3, 9)},
+      {"the day itself", secondTuesdayOfMarch, At(1997, 1, 14, 9), At(1998, 3, 10, 20), 0, At(1998, 3, 10)},
+      {"last week", lastFridayOfFebruary, At(1997, 1, 31, 9), At(1997, 3, 1), 0, At(1998, 2, 27)},
+      {"past 2031", secondTuesdayOfMarch, At(2030, 1, 1, 9), At(2031, 4, 1), eNoOccurrence, At(2031, 3, 11)},
+      {"a month index past December", noMonth, At(1997, 1, 14, 9), At(1997, 2, 1), eNoOccurrence, 0},
+  };
+  for (const auto& c : cases) {
+    long next = -1;
+    EXPECT_EQ(c.rule.CalcNextOccurrance(c.start, c.from, next), c.result) << c.what;
+    EXPECT_EQ(Local(next), Local(c.next)) << c.what;
   }
 }
 
