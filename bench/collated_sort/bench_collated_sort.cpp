@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "median_times.h"
 #include "os/cp1252.h"
 #include "tables/address_iterator.h"
 #include "tables/address_record.h"
@@ -218,39 +218,23 @@ BENCHMARK(BM_IteratorSortByName)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IteratorFirstSortByName)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StdSortOnSortKeys)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the results as usual and keeps each benchmark's time per iteration
-// (the median when runs are repeated), as wall-clock and as processor time:
-// on a busy machine the wall clock also counts the time others had.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")) continue;
-      m_Times[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-    }
-  }
-  void PrintRatio() const {
-    const auto ours = m_Times.find("BM_IteratorSortByName/real_time");
-    const auto theirs = m_Times.find("BM_StdSortOnSortKeys/real_time");
-    if (ours == m_Times.end() || theirs == m_Times.end()) return;
-    std::printf("sort by name: iterator %.2f ms (processor %.2f ms), std::sort on sort keys %.2f ms (processor %.2f "
-                "ms): iterator / std::sort = %.2f (processor %.2f); goal 1.5 or less\n",
-                ours->second.first, ours->second.second, theirs->second.first, theirs->second.second,
-                ours->second.first / theirs->second.first, ours->second.second / theirs->second.second);
-  }
-
- private:
-  std::map<std::string, std::pair<double, double>> m_Times;
-};
+void PrintRatio(const CMedianTimes& times) {
+  const auto ours = times.Of("BM_IteratorSortByName/real_time");
+  const auto theirs = times.Of("BM_StdSortOnSortKeys/real_time");
+  if (!ours || !theirs) return;
+  std::printf("sort by name: iterator %.2f ms (processor %.2f ms), std::sort on sort keys %.2f ms (processor %.2f ms): "
+              "iterator / std::sort = %.2f (processor %.2f); goal 1.5 or less\n",
+              ours->real, ours->processor, theirs->real, theirs->processor, ours->real / theirs->real,
+              ours->processor / theirs->processor);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  CMedianTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  PrintRatio(reporter);
   benchmark::Shutdown();
   return 0;
 }

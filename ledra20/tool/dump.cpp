@@ -49,8 +49,7 @@ class CPrivateFolder {
 int DumpCommand(const CArgs& args) {
   const std::string& path = args.words[0];
   COpenedTable opened;
-  std::string error;
-  if (const int status = OpenTable(path, opened, error); status != eExitOk) return Fail(status, error);
+  if (const int status = OpenTable(path, opened); status != eExitOk) return status;
 
   if (args.words.size() == 2) {
     const std::string& out = args.words[1];

@@ -89,8 +89,7 @@ int ExportCommand(const CArgs& args) {
     return Fail(eExitUsage, "ledra export necesita --format csv o --format json");
   const std::string& path = args.words[0];
   COpenedTable opened;
-  std::string error;
-  if (const int status = OpenTable(path, opened, error); status != eExitOk) return Fail(status, error);
+  if (const int status = OpenTable(path, opened); status != eExitOk) return status;
   if (format->second == "csv")
     WriteCsv(opened.kind, *opened.table);
   else

@@ -80,8 +80,7 @@ void PrintSettings(eKind kind, CBaseTable& table) {
 int InfoCommand(const CArgs& args) {
   const std::string& path = args.words[0];
   COpenedTable opened;
-  std::string error;
-  if (const int status = OpenTable(path, opened, error); status != eExitOk) return Fail(status, error);
+  if (const int status = OpenTable(path, opened); status != eExitOk) return status;
   const CKindInfo& info = InfoOf(opened.kind);
   unsigned long signature = 0;
   ReadSignature(path, signature);

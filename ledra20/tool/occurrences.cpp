@@ -85,8 +85,7 @@ int OccurrencesCommand(const CArgs& args) {
   if (*to < *from) return Fail(eExitUsage, "HASTA es anterior a DESDE");
 
   COpenedTable opened;
-  std::string error;
-  if (const int status = OpenTable(path, opened, error); status != eExitOk) return Fail(status, error);
+  if (const int status = OpenTable(path, opened); status != eExitOk) return status;
   auto* table = dynamic_cast<CDateBkTable*>(opened.table.get());
   if (!table) return Fail(eExitUsage, path + " es " + InfoOf(opened.kind).title + ", no una agenda");
 

@@ -56,25 +56,17 @@ bool ReadSignature(const std::string& path, unsigned long& signature) {
   return true;
 }
 
-int OpenTable(const std::string& path, COpenedTable& out, std::string& error) {
-  std::ifstream probe(path, std::ios::binary);
-  if (!probe) {
-    error = "no se puede abrir " + path;
-    return eExitFileError;
-  }
+int OpenTable(const std::string& path, COpenedTable& out) {
+  if (!std::ifstream(path, std::ios::binary)) return Fail(eExitFileError, "no se puede abrir " + path);
   unsigned long signature = 0;
-  if (!ReadSignature(path, signature)) {
-    error = path + " es demasiado corto para ser una tabla";
-    return eExitUnreadable;
-  }
+  if (!ReadSignature(path, signature)) return Fail(eExitUnreadable, path + " es demasiado corto para ser una tabla");
   std::vector<eKind> candidates;
   for (const CKindInfo& info : Kinds())
     if (info.signature == signature) candidates.push_back(info.kind);
   if (signature == kAddressTableSignature) candidates.push_back(eKind::ToDo);
-  if (candidates.empty()) {
-    error = path + " no es una tabla: su firma 0x" + Hex(signature, 8) + " no es la de ninguna clase de tabla";
-    return eExitUnreadable;
-  }
+  if (candidates.empty())
+    return Fail(eExitUnreadable,
+                path + " no es una tabla: su firma 0x" + Hex(signature, 8) + " no es la de ninguna clase de tabla");
   long status = 0;
   for (eKind kind : candidates) {
     out.kind = kind;
@@ -82,17 +74,12 @@ int OpenTable(const std::string& path, COpenedTable& out, std::string& error) {
     status = out.table->OpenFrom(CString(path.c_str()));
     if (status == 0) return eExitOk;
   }
-  if (status == eFileNotFound) {
-    error = "no existe " + path;
-    return eExitFileError;
-  }
-  if (status != eFileUnreadable) {
-    error = "no se puede abrir " + path + " (error " + std::to_string(status) + " de la biblioteca de clases)";
-    return eExitFileError;
-  }
-  error = path + " está dañado: no se lee como " + InfoOf(candidates.front()).title + "; ledra check " + path +
-          " dice dónde";
-  return eExitUnreadable;
+  if (status == eFileNotFound) return Fail(eExitFileError, "no existe " + path);
+  if (status != eFileUnreadable)
+    return Fail(eExitFileError,
+                "no se puede abrir " + path + " (error " + std::to_string(status) + " de la biblioteca de clases)");
+  return Fail(eExitUnreadable, path + " está dañado: no se lee como " + std::string(InfoOf(candidates.front()).title) +
+                                   "; ledra check " + path + " dice dónde");
 }
 
 }  // namespace ledra_tool

@@ -33,9 +33,9 @@ struct COpenedTable {
 
 // Opens the table file at path with the class its signature names; a file
 // signed as an address book whose table string holds no line feed is a to-do
-// list, as the library decides. Returns an exit status; on failure `error`
-// says why.
-int OpenTable(const std::string& path, COpenedTable& out, std::string& error);
+// list, as the library decides. Returns an exit status; a failure is said on
+// standard error.
+int OpenTable(const std::string& path, COpenedTable& out);
 
 // The signature of the file at path when it has four bytes; false otherwise.
 bool ReadSignature(const std::string& path, unsigned long& signature);
