@@ -9,4 +9,6 @@ std::filesystem::path BuildDir() {
   return ec ? std::filesystem::path() : program.parent_path().parent_path();
 }
 
+std::string BuildPath(const std::string& relative) { return (BuildDir() / relative).string(); }
+
 std::filesystem::path SourceDir() { return KD_SOURCE_DIR; }

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell.h"
+#include "test_support/project_dirs.h"
+#include "test_support/shell.h"
 #include "test_support/temp_dir.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "settings/password_scrambler.h"
-#include "shell.h"
+#include "test_support/shell.h"
 #include "test_support/files.h"
 #include "test_support/project_dirs.h"
 #include "test_support/temp_dir.h"
