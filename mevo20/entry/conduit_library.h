@@ -3,7 +3,7 @@
 // the four entry points that the sync manager calls, which work on it.
 #pragma once
 #include "classlib/cstring.h"
-#include "entry/host_app.h"
+#include "ui/host_app.h"
 #include "os/win_types.h"
 #include "settings/mail_settings.h"
 #include "sync_host.h"

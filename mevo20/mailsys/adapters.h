@@ -2,15 +2,10 @@
 // live in their own files; the others answer with the defaults of CMailSync
 // until their mail system's code comes.
 #pragma once
-#include "mailsys/mail_sync.h"
+#include "engine/mail_sync.h"
+#include "mailsys/mapi16_sync.h"
 #include "mailsys/mapi32_sync.h"
 #include "mailsys/mapi_common.h"
-
-// Simple MAPI through the 16-bit thunk (interface "mapi").
-class CMapi16Sync : public CMapiCommon {
- public:
-  CMapi16Sync(ProgressCallback pfnProgress, const void* pSyncProperties);
-};
 
 // VIM date conversion.
 class CVimCommon : public CMailSync {

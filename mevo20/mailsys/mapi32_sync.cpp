@@ -1,13 +1,13 @@
 #include "mailsys/mapi32_sync.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "conmgr20.h"
-#include "log/log_strings.h"
 #include "log/sync_log.h"
-#include "os/files.h"
 #include "os/modules.h"
+#include "resources/conduit_strings.h"
 
 namespace {
 
@@ -89,22 +89,14 @@ LONG CMapi32Sync::FindNextMail() {
   LONG status = MAIL_LIBRARY_MISSING;
   if (const auto findNext = Entry<LPMAPIFINDNEXT>("MAPIFindNext"))
     status = static_cast<LONG>(findNext(m_hMapiSession, 0, nullptr, m_szCurMailId, MAPI_LONG_MSGID, 0, found));
-  if (status == MAPI_E_NO_MESSAGES) {
-    m_szCurMailId[0] = '\0';
-    return 0;
-  }
-  // An id that fills the whole buffer without its terminator went on past
-  // it; cut, it would name another message or none.
-  if (status == 0 && !std::memchr(found, '\0', sizeof found)) status = MAPI_E_FAILURE;
-  if (status == 0) std::memcpy(m_szCurMailId, found, sizeof found);
-  return Reported(status, IDS_MAIL_NOT_FOUND, nullptr);
+  return TakeFoundMailId(status, found);
 }
 
 LONG CMapi32Sync::DeleteMail() {
   LONG status = MAIL_LIBRARY_MISSING;
   if (const auto remove = Entry<LPMAPIDELETEMAIL>("MAPIDeleteMail"))
     status = static_cast<LONG>(remove(m_hMapiSession, 0, m_szCurMailId, 0, 0));
-  return Reported(status, IDS_MAIL_NOT_DELETED, m_pCurMessage);
+  return Reported(status, IDS_MAIL_NOT_DELETED, m_pCurMessage.get());
 }
 
 LONG CMapi32Sync::MarkMailRead() {
@@ -113,7 +105,7 @@ LONG CMapi32Sync::MarkMailRead() {
   if (const auto read = Entry<LPMAPIREADMAIL>("MAPIReadMail"))
     status = static_cast<LONG>(read(m_hMapiSession, 0, m_szCurMailId, MAPI_ENVELOPE_ONLY, 0, &m_pReadMessage));
   if (status == 0) FreeMail();
-  return Reported(status, IDS_MAIL_NOT_MARKED_READ, m_pCurMessage);
+  return Reported(status, IDS_MAIL_NOT_MARKED_READ, m_pCurMessage.get());
 }
 
 LONG CMapi32Sync::ReadMail() {
@@ -121,20 +113,16 @@ LONG CMapi32Sync::ReadMail() {
   if (const auto read = Entry<LPMAPIREADMAIL>("MAPIReadMail"))
     status = static_cast<LONG>(read(m_hMapiSession, 0, m_szCurMailId, MAPI_PEEK, 0, &m_pReadMessage));
   if (status == 0) {
-    // The engine owns the new message from here on.
-    m_pCurMessage = new CMessage;
-    ConvertDesktopMail(m_pCurMessage);
+    // The engine holds the new message from here on.
+    m_pCurMessage = std::make_unique<CMessage>();
+    ConvertDesktopMail(m_pCurMessage.get());
     FreeMail();
   }
   return Reported(status, IDS_MAIL_NOT_READ, nullptr);
 }
 
 LONG CMapi32Sync::FreeMail() {
-  if (m_pReadMessage && m_pReadMessage->lpFiles) {
-    for (ULONG i = 0; i < m_pReadMessage->nFileCount; ++i) {
-      if (LPCSTR path = m_pReadMessage->lpFiles[i].lpszPathName) DeleteFileA(path);
-    }
-  }
+  DeleteAttachmentFiles();
   LONG status = MAIL_LIBRARY_MISSING;
   if (const auto free = Entry<LPMAPIFREEBUFFER>("MAPIFreeBuffer")) status = static_cast<LONG>(free(m_pReadMessage));
   m_pReadMessage = nullptr;
@@ -151,10 +139,7 @@ LONG CMapi32Sync::ResolveName(const CString& strName, std::unique_ptr<CString>& 
     status = static_cast<LONG>(resolve(m_hMapiSession, 0, name.data(), 0, 0, &m_pResolvedRecip));
   if (!m_pResolvedRecip) return status;
 
-  m_bRecipResolved = true;
-  const MapiRecipDesc& found = *m_pResolvedRecip;
-  rpAddress = found.lpszAddress ? std::make_unique<CString>(found.lpszAddress) : nullptr;
-  rpDisplayName = found.lpszName ? std::make_unique<CString>(ResolvedDisplayName(found.lpszName)) : nullptr;
+  TakeResolvedRecipient(ResolvedDisplayName, rpDisplayName, rpAddress);
   if (const auto free = Entry<LPMAPIFREEBUFFER>("MAPIFreeBuffer")) status = static_cast<LONG>(free(m_pResolvedRecip));
   m_pResolvedRecip = nullptr;
   return status;

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "mailsys/mailsys_strings.h"
+#include "handheld/hh_categories.h"
+#include "log/sync_log.h"
+#include "os/files.h"
+#include "resources/conduit_strings.h"
 #include "settings/mail_settings.h"
 #include "text/address.h"
 
@@ -52,6 +55,32 @@ int CMapiCommon::KeepsMailIds() { return 0; }
 CString CMapiCommon::Profile() { return Settings().GetProfile(); }
 CString CMapiCommon::Password() { return Settings().GetPassword(); }
 
+LONG CMapiCommon::TakeFoundMailId(LONG status, const char (&found)[CUR_MAIL_ID_SIZE]) {
+  if (status == MAPI_E_NO_MESSAGES) {
+    m_szCurMailId[0] = '\0';
+    return 0;
+  }
+  if (status == 0 && !std::memchr(found, '\0', sizeof found)) status = MAPI_E_FAILURE;
+  if (status == 0) std::memcpy(m_szCurMailId, found, sizeof found);
+  if (status != 0) LogMailSystemError(IDS_MAIL_NOT_FOUND, nullptr);
+  return status;
+}
+
+void CMapiCommon::DeleteAttachmentFiles() {
+  if (!m_pReadMessage || !m_pReadMessage->lpFiles) return;
+  for (ULONG i = 0; i < m_pReadMessage->nFileCount; ++i) {
+    if (LPCSTR path = m_pReadMessage->lpFiles[i].lpszPathName) DeleteFileA(path);
+  }
+}
+
+void CMapiCommon::TakeResolvedRecipient(CString (*pfnDisplayName)(const char*), std::unique_ptr<CString>& rpDisplayName,
+                                        std::unique_ptr<CString>& rpAddress) {
+  m_bRecipResolved = true;
+  const MapiRecipDesc& found = *m_pResolvedRecip;
+  rpDisplayName = found.lpszName ? std::make_unique<CString>(pfnDisplayName(found.lpszName)) : nullptr;
+  rpAddress = found.lpszAddress ? std::make_unique<CString>(found.lpszAddress) : nullptr;
+}
+
 void CMapiCommon::BuildDesktopMail(CMessage* pMessage) {
   m_OutMessage.ulReserved = 0;
   m_OutMessage.lpszMessageType = nullptr;
@@ -63,7 +92,7 @@ void CMapiCommon::BuildDesktopMail(CMessage* pMessage) {
   else
     m_szCurMailId[0] = '\0';
 
-  CString subject = pMessage->m_nPriority == PRIORITY_HIGH ? MailSystemString(IDS_HIGH_PRIORITY_PREFIX) : CString();
+  CString subject = pMessage->m_nPriority == PRIORITY_HIGH ? ConduitString(IDS_HIGH_PRIORITY_PREFIX) : CString();
   subject += pMessage->m_strSubject.Get();
   m_OutMessage.lpszSubject = OutText(subject.Left(MAPI_SUBJECT_LENGTH));
 
@@ -143,7 +172,7 @@ void CMapiCommon::ConvertDesktopMail(CMessage* pMessage) {
   const MapiMessage& read = *m_pReadMessage;
   pMessage->m_nRecState = RECSTATE_UNCHANGED;
   pMessage->m_nRecordId = 0;
-  pMessage->m_nCategory = 0;
+  pMessage->m_nCategory = CATEGORY_INBOX;
   pMessage->m_bHHRead = 0;
   pMessage->m_bRemove = 0;
   pMessage->m_bOnHandheld = 0;
@@ -169,7 +198,7 @@ void CMapiCommon::ConvertDesktopMail(CMessage* pMessage) {
 
   CString body;
   if (read.nFileCount > 0) {
-    body.Format(MailSystemString(IDS_ATTACHMENTS_ON_DESKTOP), static_cast<int>(read.nFileCount));
+    body.Format(ConduitString(IDS_ATTACHMENTS_ON_DESKTOP), static_cast<int>(read.nFileCount));
     body += "\r\n\r\n";
   }
   pMessage->m_strBody = body + TextOrEmpty(read.lpszNoteText);

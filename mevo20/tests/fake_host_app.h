@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/host_app.h"
+#include "ui/host_app.h"
 
 struct CHelpRequest {
   std::string helpFile;

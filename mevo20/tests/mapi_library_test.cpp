@@ -3,14 +3,13 @@
 // library is never looked for in the current directory.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "mapi_fixture.h"
 #include "store_fixtures.h"
+#include "test_support/current_dir.h"
 
 namespace {
 
@@ -53,9 +52,8 @@ TEST_F(MapiLibrary, MissingLibraryFailsEveryOperation) {
     EXPECT_EQ(m_adapter.m_hMapiLib, nullptr);
   }
 
-  std::unique_ptr<CMessage> current(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
-  m_adapter.m_pCurMessage = current.get();
-  for (const Operation& op : OperationsAfterLogon(current.get())) {
+  m_adapter.m_pCurMessage.reset(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
+  for (const Operation& op : OperationsAfterLogon(m_adapter.m_pCurMessage.get())) {
     RunLogFile log;
     EXPECT_EQ(op.call(m_adapter), MAIL_LIBRARY_MISSING) << op.name;
     EXPECT_EQ(log.Entries(), op.log) << op.name;
@@ -65,11 +63,11 @@ TEST_F(MapiLibrary, MissingLibraryFailsEveryOperation) {
 TEST_F(MapiLibrary, LibraryWithoutAnEntryPointFailsThatOperation) {
   UseLibrary(kLogonOnlyLibrary);
   ASSERT_EQ(m_adapter.OpenMailSystem(), 0) << "MAPILogon is there";
-  std::unique_ptr<CMessage> current(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
+  m_adapter.m_pCurMessage.reset(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
+  CMessage* const current = m_adapter.m_pCurMessage.get();
   current->m_pRecipients->Add(NewRecipient(RECIPIENT_TO, "Luis", "luis@ejemplo.es"));
   current->m_nToCount = 1;
-  m_adapter.m_pCurMessage = current.get();
-  for (const Operation& op : OperationsAfterLogon(current.get())) {
+  for (const Operation& op : OperationsAfterLogon(current)) {
     RunLogFile log;
     EXPECT_EQ(op.call(m_adapter), MAIL_LIBRARY_MISSING) << op.name;
     EXPECT_EQ(log.Entries(), op.log) << op.name;
@@ -92,13 +90,8 @@ TEST_F(MapiLibrary, LibraryWithoutAnEntryPointFailsThatOperation) {
 
 TEST_F(MapiLibrary, CurrentDirectoryIsNeverSearched) {
   std::filesystem::copy_file(BuildLibFolder() / kScriptedLibrary / "libmapi32.so", m_dir.Path("libmapi32.so"));
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(m_dir.Root().c_str()), 0);
-  struct Restore {
-    const char* folder;
-    ~Restore() { EXPECT_EQ(chdir(folder), 0); }
-  } restore{previous};
+  const CurrentDirGuard cwd;
+  std::filesystem::current_path(m_dir.Root());
 
   for (const char* searchPath : {"", ".", "./", "lib:."}) {
     RunLogFile log;

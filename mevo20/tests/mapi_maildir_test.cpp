@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "mapi_fixture.h"
 #include "store_fixtures.h"
+#include "test_support/files.h"
+#include "test_support/project_dirs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExample = fs::path(__FILE__).parent_path() / ".." / ".." / "examples" / "maildir";
+const fs::path kExample = SourceDir() / "examples" / "maildir";
 
 class MapiMaildir : public MapiAdapterTest {
  protected:
@@ -35,7 +35,7 @@ class MapiMaildir : public MapiAdapterTest {
     m_adapter.SetCurMailId("");
     while (m_adapter.FindNextMail() == 0 && m_adapter.m_szCurMailId[0] != '\0') {
       EXPECT_EQ(m_adapter.ReadMail(), 0);
-      read.emplace_back(m_adapter.m_pCurMessage);
+      read.push_back(std::move(m_adapter.m_pCurMessage));
       EXPECT_TRUE(fs::is_empty(m_dir.Root() / "tmp")) << "no attachment file outlives its read";
     }
     return read;
@@ -128,7 +128,7 @@ TEST_F(MapiMaildir, MarkedReadAndDeletedMessagesLeaveTheInboxUnread) {
   EXPECT_EQ(m_adapter.CloseMailSystem(), 0);
 
   RunLogFile log;
-  m_adapter.m_pCurMessage = inbox[0].get();
+  m_adapter.m_pCurMessage = std::move(inbox[0]);
   ASSERT_EQ(m_adapter.OpenMailSystem(), 0);
   m_adapter.SetCurMailId("no-such-message");
   EXPECT_EQ(m_adapter.DeleteMail(), MAPI_E_INVALID_MESSAGE);
@@ -150,8 +150,7 @@ TEST_F(MapiMaildir, SentMailReachesTheOutbox) {
 
   ASSERT_EQ(Files(".Outbox/new"), 1u);
   const fs::path sent = fs::directory_iterator(m_dir.Root() / "desktop" / "Maildir" / ".Outbox" / "new")->path();
-  std::ifstream in(sent, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  const std::string text = ReadWholeFile(sent);
   for (const char* part : {"Subject: (Alta prioridad) Hola", "luis@ejemplo.es", "Cc: desconocido@otro.es",
                            "Nos vemos a las diez.\nAna, desde el Tavix"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;

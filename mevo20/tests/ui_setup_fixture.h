@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/classlib/tests/scoped_env.h"
-#include "../../platform/classlib/tests/test_dir.h"
 #include "fake_host_app.h"
 #include "log_capture.h"
 #include "mapi_fixture.h"
@@ -19,6 +17,8 @@
 #include "settings/mail_settings.h"
 #include "settings/password_scrambler.h"
 #include "sync_host.h"
+#include "test_support/env_guard.h"
+#include "test_support/temp_dir.h"
 #include "ui/mail_setup_dlg.h"
 
 using os_ui::CDialogDriver;
@@ -76,7 +76,7 @@ class MailSetup : public ::testing::Test {
   std::string PostOffice() const { return m_dir.Path("po"); }
 
   TestDir m_dir;
-  CScopedEnv m_env;
+  EnvGuard m_env;
   RunLogFile m_log;
   CFakeHostApp m_app;
   CMailSettings m_settings;

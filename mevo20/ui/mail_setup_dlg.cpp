@@ -5,12 +5,12 @@
 #include "classlib/cp1252_literal.h"
 #include "classlib/data_exchange.h"
 #include "classlib/dialog_template.h"
-#include "entry/host_app.h"
 #include "mailsys/adapters.h"
-#include "settings/conduit_strings.h"
+#include "resources/conduit_strings.h"
 #include "settings/mail_settings.h"
 #include "settings/settings_paths.h"
 #include "ui/dir_dlg.h"
+#include "ui/host_app.h"
 #include "ui/mapi_profiles.h"
 
 namespace {

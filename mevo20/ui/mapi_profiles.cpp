@@ -2,7 +2,7 @@
 
 #include "os/mapix.h"
 #include "os/win32.h"
-#include "settings/conduit_strings.h"
+#include "resources/conduit_strings.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "profiles.h"
 
 #include <crypt.h>
+#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +25,7 @@ std::string ReadValue(const std::string& file, const std::string& section, const
   }
 }
 
-// The keys of a section, or with a null section the file's section names.
+// The keys of a section; the section names for a null section.
 std::vector<std::string> ReadNames(const std::string& file, const char* section) {
   for (DWORD size = 1024;; size *= 2) {
     std::string buffer(size, '\0');
@@ -34,6 +35,30 @@ std::vector<std::string> ReadNames(const std::string& file, const char* section)
     for (const char* p = buffer.data(); *p; p += std::strlen(p) + 1) keys.emplace_back(p);
     return keys;
   }
+}
+
+std::string ProfileSection(const std::string& name) { return std::string(kProfilePrefix) + name; }
+
+// The names of the file's [Profile:NAME] sections, in file order.
+std::vector<std::string> ProfileSectionNames(const std::string& file) {
+  std::vector<std::string> names;
+  for (const std::string& section : ReadNames(file, nullptr))
+    if (section.size() > kProfilePrefix.size() &&
+        strncasecmp(section.c_str(), kProfilePrefix.data(), kProfilePrefix.size()) == 0)
+      names.push_back(section.substr(kProfilePrefix.size()));
+  return names;
+}
+
+// The profile whose mailbox address (SenderAddress) is the name, without
+// regard to case; empty when none is.
+std::string ProfileOfAddress(const std::string& file, std::string_view address) {
+  for (const std::string& name : ProfileSectionNames(file)) {
+    const std::string sender = ReadValue(file, ProfileSection(name), "SenderAddress");
+    if (!sender.empty() && sender.size() == address.size() &&
+        strncasecmp(sender.c_str(), address.data(), address.size()) == 0)
+      return name;
+  }
+  return {};
 }
 
 bool SameBytes(std::string_view a, std::string_view b) {
@@ -58,8 +83,14 @@ std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) 
   Profile profile;
   profile.name = name.empty() ? DefaultProfileName(file) : std::string(name);
   if (profile.name.empty()) return std::nullopt;
-  const std::string section = std::string(kProfilePrefix) + profile.name;
-  const std::string maildir = ReadValue(path, section, "Maildir");
+  std::string section = ProfileSection(profile.name);
+  std::string maildir = ReadValue(path, section, "Maildir");
+  if (maildir.empty() && !name.empty()) {
+    profile.name = ProfileOfAddress(path, name);
+    if (profile.name.empty()) return std::nullopt;
+    section = ProfileSection(profile.name);
+    maildir = ReadValue(path, section, "Maildir");
+  }
   if (maildir.empty()) return std::nullopt;
   profile.maildir = file.parent_path() / maildir;  // an absolute Maildir path stands as it is
   profile.passwordHash = ReadValue(path, section, "Password");
@@ -72,12 +103,8 @@ std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) 
 std::vector<std::string> ProfileNames(const fs::path& file) {
   const std::string path = file.string();
   std::vector<std::string> names;
-  for (const std::string& section : ReadNames(path, nullptr)) {
-    if (section.size() <= kProfilePrefix.size() || section.compare(0, kProfilePrefix.size(), kProfilePrefix) != 0)
-      continue;
-    const std::string name = section.substr(kProfilePrefix.size());
-    if (!ReadValue(path, section, "Maildir").empty()) names.push_back(name);
-  }
+  for (const std::string& name : ProfileSectionNames(path))
+    if (!ReadValue(path, ProfileSection(name), "Maildir").empty()) names.push_back(name);
   return names;
 }
 

@@ -11,7 +11,8 @@
 
 #include "classlib/file_dialog.h"
 #include "os/scripted_presenter.h"
-#include "test_dir.h"
+#include "test_support/current_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(FileDialog, TheRootJoinsWithoutADoubledSeparator) {
 }
 
 TEST_F(FileDialog, StartsInTheCurrentFolderWhenTheInitialOneIsMissingAndNeverChangesIt) {
-  const fs::path before = fs::current_path();
+  CurrentDirGuard guard;
   fs::current_path(Po());
   presenter.OnDialog([&](CDialogDriver& d) {
     EXPECT_EQ(d.Text(stc1), Po());
@@ -132,12 +133,9 @@ TEST_F(FileDialog, StartsInTheCurrentFolderWhenTheInitialOneIsMissingAndNeverCha
   CFileDialog dialog(TRUE, nullptr, "Junk", 0);
   const std::string missing = m_dir.Path("no-existe");
   dialog.m_ofn.lpstrInitialDir = missing.c_str();
-  const int result = dialog.DoModal();
-  const fs::path after = fs::current_path();
-  fs::current_path(before);
-  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(dialog.GetPathName().str(), Po() + "/zeta/Junk");
-  EXPECT_EQ(after, fs::path(Po()));
+  EXPECT_EQ(fs::current_path(), fs::path(Po()));
 }
 
 TEST_F(FileDialog, TheFilterChoosesTheFilesShownAndAFileCanBePicked) {

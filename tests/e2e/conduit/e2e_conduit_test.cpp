@@ -9,27 +9,28 @@
 #include <string>
 #include <vector>
 
-#include "../../../platform/classlib/tests/test_dir.h"
-#include "../shell.h"
+#include "test_support/project_dirs.h"
+#include "test_support/shell.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Conduit() { return BuildDir() + "/lib/libMevo20.so"; }
+std::string Conduit() { return BuildPath("lib/libMevo20.so"); }
 
 // A user folder "U" (its conduit folder is "U/mail/"), and syncmgr.
 class SyncManager : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(BuildDir().empty()) << "KD_BUILD_DIR names the build folder (set by CTest)";
+    ASSERT_FALSE(BuildDir().empty()) << "the build folder is unknown";
     fs::create_directories(m_dir.Root() / "U" / "mail");
   }
 
   // Without a display or a terminal to answer: a dialog cannot be shown and
   // nothing waits for a person.
   Outcome Syncmgr(const std::vector<std::string>& args) const {
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(BuildDir() + "/bin/syncmgr");
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(BuildPath("bin/syncmgr"));
     for (const std::string& arg : args) command += " " + Quote(arg);
     return Shell(command + " </dev/null");
   }
@@ -97,8 +98,10 @@ TEST_F(SyncManager, InterfaceChoosesTheMailSystemAndMapiStaysLoaded) {
       {"Activate=1\nInterface=exchange\n", "OpenConduit: -1\n", false},
       {"Activate=1\nInterface=\n", "OpenConduit: -1\n", false},
       {"Activate=1\nInterface=vim\n", "OpenConduit: -1\n", false},
-      {"Activate=1\nInterface=mapi\n", "OpenConduit: -1\n", true},
-      {"Activate=1\nInterface=Mapi\n", "OpenConduit: -1\n", true},
+      // Through the 16-bit thunk; without a handheld the sync manager refuses
+      // the run (0x2001, not connected), and the conduit still stays loaded.
+      {"Activate=1\nInterface=mapi\n", "OpenConduit: 8193\n", true},
+      {"Activate=1\nInterface=Mapi\n", "OpenConduit: 8193\n", true},
   };
   for (const Case& c : cases) {
     Write("U/sync.ini", std::string("[Mail]\n") + c.settings);
@@ -195,6 +198,47 @@ TEST_F(SyncManager, DumpsAMessageStoreAndSaysWhereADamagedOneStops) {
   EXPECT_TRUE(Contains(cut.output, "stopped at byte")) << cut.output;
 
   EXPECT_EQ(Syncmgr({"dump-store"}).status, 1);
+}
+
+// The conduit's own program lists the texts as stored (1252) and repeats
+// where and why it stopped in one line on its error stream.
+TEST_F(SyncManager, DumpProgramListsTheStoredBytesAndSaysWhyItStopped) {
+  const std::string program = Quote(BuildPath("bin/dump_store"));
+  Write("cut.dat", OneMessageStoreCutShort());
+  const std::string cut = Quote(m_dir.Path("cut.dat"));
+
+  const Outcome listing = Shell("{ " + program + " " + cut + " 2>/dev/null; }");
+  EXPECT_EQ(listing.status, 1) << listing.output;
+  EXPECT_TRUE(Contains(listing.output, "m_strSubject: \"A\xF1o\"\n")) << listing.output;
+  EXPECT_TRUE(Contains(listing.output, "\nstopped at byte 36 of 38:")) << listing.output;
+
+  const Outcome reason = Shell("{ " + program + " " + cut + " >/dev/null; }");
+  EXPECT_EQ(reason.output,
+            "dump_store: stopped at byte 36 of 38: the file ends inside message 1 after m_strSubject; "
+            "0 of 1 messages read\n");
+
+  Write("mail.dat", std::string("\0\0\0\0", 4));
+  const Outcome whole = Shell("{ " + program + " " + Quote(m_dir.Path("mail.dat")) + " >/dev/null; }");
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_EQ(whole.output, "") << "nothing on the error stream";
+
+  const Outcome usage = Shell(program);
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.output, "dump_store: uso: dump_store MAIL.DAT\n");
+}
+
+// dump-store runs the program beside syncmgr's own binary: a syncmgr
+// without one fails, whatever the search path or the current folder hold.
+TEST_F(SyncManager, DumpStoreRunsOnlyTheProgramBesideSyncmgr) {
+  fs::create_directories(m_dir.Root() / "alone");
+  fs::copy_file(BuildPath("bin/syncmgr"), m_dir.Root() / "alone" / "syncmgr");
+  Write("mail.dat", std::string("\0\0\0\0", 4));
+  const std::string bin = Quote(BuildPath("bin"));
+  const Outcome run = Shell("cd " + bin + " && PATH=" + bin + ":\"$PATH\" " + Quote(m_dir.Path("alone/syncmgr")) +
+                            " dump-store " + Quote(m_dir.Path("mail.dat")));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(Contains(run.output, "syncmgr: no se puede ejecutar " + m_dir.Path("alone/dump_store"))) << run.output;
+  EXPECT_FALSE(Contains(run.output, "messages:")) << run.output;
 }
 
 }  // namespace

@@ -11,21 +11,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-// Polls the condition every 50 ms; false when it did not hold in time.
-inline bool WaitUntil(const std::function<bool()>& condition, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
+#include "test_support/eventually.h"
 
 class CBackground {
  public:
@@ -65,7 +55,7 @@ class CBackground {
   ~CBackground() {
     if (m_pid <= 0 || m_status) return;
     kill(m_pid, SIGTERM);
-    if (!Exit(2.0)) {
+    if (!Exit(std::chrono::seconds(2))) {
       kill(m_pid, SIGKILL);
       waitpid(m_pid, nullptr, 0);
     }
@@ -81,10 +71,10 @@ class CBackground {
     m_status = status;
     return false;
   }
-  // The exit code once the program ended within the time; nothing when it
+  // The exit code once the program ended within the limit; nothing when it
   // still runs or died by a signal.
-  std::optional<int> Exit(double seconds) {
-    WaitUntil([&] { return !Running(); }, seconds);
+  std::optional<int> Exit(std::chrono::milliseconds limit) {
+    Eventually([&] { return !Running(); }, limit);
     if (!m_status || !WIFEXITED(*m_status)) return std::nullopt;
     return WEXITSTATUS(*m_status);
   }
@@ -94,11 +84,11 @@ class CBackground {
   std::optional<int> m_status;
 };
 
-// Reads one line from the descriptor within the time (an X server's display
+// Reads one line from the descriptor within the limit (an X server's display
 // number from -displayfd).
-inline std::optional<std::string> ReadLine(int fd, double seconds) {
+inline std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds limit) {
   std::string line;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0) continue;

@@ -6,18 +6,18 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../../../platform/classlib/tests/test_dir.h"
-#include "../shell.h"
 #include "background.h"
+#include "test_support/project_dirs.h"
+#include "test_support/shell.h"
+#include "test_support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
-inline const fs::path kSourceDir = KD_SOURCE_DIR;
-inline const fs::path kExampleMaildir = kSourceDir / "examples" / "maildir";
 
 // The systems the setup dialog lists: the Simple MAPI one enables the
 // system, profile, user name, password and overwrite fields; the VIM one all
@@ -28,12 +28,14 @@ inline const char* const kMailInf =
 
 inline const std::string kPassword = "secreto";
 
+// How long a test waits for a window, a screen or a program to end.
+inline constexpr std::chrono::seconds kPatience{20};
+
 class DialogWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(BuildDir().empty()) << "KD_BUILD_DIR names the build folder (set by CTest)";
     for (const char* folder : {"U/mail", "Kelvane", "po/Oficina", "tmp"}) fs::create_directories(m_dir.Root() / folder);
-    fs::copy(kExampleMaildir, m_dir.Root() / "desktop", fs::copy_options::recursive);
+    fs::copy(SourceDir() / "examples" / "maildir", m_dir.Root() / "desktop", fs::copy_options::recursive);
     m_dir.Write("Kelvane/mail.inf", kMailInf);
     m_dir.Write("app.ini", "[Core]\r\nKelvanePath=" + m_dir.Path("Kelvane/kelvane.exe") + "\r\n");
     ASSERT_EQ(Syncmgr({"new-handheld", Handheld()}).status, 0);
@@ -47,11 +49,11 @@ class DialogWorld : public ::testing::Test {
   std::vector<std::string> Environment() const {
     return {"-" + std::string("KD_MODULE_PATH"), "KD_MAPI_PROFILES=" + m_dir.Path("desktop/mapi32.ini"),
             "TMPDIR=" + m_dir.Path("tmp"), "TZ=Europe/Madrid", "NO_AT_BRIDGE=1",
-            "LSAN_OPTIONS=suppressions=" + (kSourceDir / "tests" / "e2e" / "dialogs" / "toolkit_leaks.supp").string()};
+            "LSAN_OPTIONS=suppressions=" + (SourceDir() / "tests" / "e2e" / "dialogs" / "toolkit_leaks.supp").string()};
   }
 
   std::vector<std::string> ConfigureArguments() const {
-    return {BuildDir() + "/bin/syncmgr", "configure", "--conduit", Conduit(), "--user", User(),
+    return {BuildPath("bin/syncmgr"), "configure", "--conduit", Conduit(), "--user", User(),
             "--app-profile", m_dir.Path("app.ini")};
   }
 
@@ -59,7 +61,7 @@ class DialogWorld : public ::testing::Test {
     std::string command = "env";
     for (const std::string& change : Environment())
       command += change[0] == '-' ? " -u " + Quote(change.substr(1)) : " " + Quote(change);
-    command += " " + Quote(BuildDir() + "/bin/syncmgr");
+    command += " " + Quote(BuildPath("bin/syncmgr"));
     for (const std::string& arg : args) command += " " + Quote(arg);
     return Shell(command + " </dev/null");
   }
@@ -87,12 +89,12 @@ class DialogWorld : public ::testing::Test {
 
   // Where the pictures of the dialogs are kept for people to look at.
   static fs::path ScreenshotFolder() {
-    const fs::path folder = fs::path(BuildDir()) / "screenshots";
+    const fs::path folder = BuildDir() / "screenshots";
     fs::create_directories(folder);
     return folder;
   }
 
-  std::string Conduit() const { return BuildDir() + "/lib/libMevo20.so"; }
+  std::string Conduit() const { return BuildPath("lib/libMevo20.so"); }
   std::string User() const { return m_dir.Path("U"); }
   std::string Handheld() const { return m_dir.Path("U/handheld.db"); }
   std::string PostOfficeParent() const { return m_dir.Path("po"); }

@@ -38,13 +38,13 @@ class TerminalDialog : public DialogWorld {
   // Everything the terminal showed and keeps, the scroll-back included.
   std::string History() const { return Tmux("capture-pane -p -S - -E - -t form").output; }
   bool WaitForScreen(const std::string& text) const {
-    return WaitUntil([&] { return Contains(Screen(), text); }, 20);
+    return Eventually([&] { return Contains(Screen(), text); }, kPatience);
   }
   // syncmgr has ended once the shell of the pane wrote its exit status.
   bool Ended() const { return m_dir.Read("status").size() > 1; }
   // The exit status of syncmgr once it ended in time; -1 otherwise.
   int WaitForExit() const {
-    if (!WaitUntil([&] { return Ended(); }, 20)) return -1;
+    if (!Eventually([&] { return Ended(); }, kPatience)) return -1;
     return std::stoi(m_dir.Read("status"));
   }
   void KeepScreen(const std::string& name) const {
@@ -74,7 +74,7 @@ TEST_F(TerminalDialog, BrowsesForThePostOfficeAndNeverShowsThePassword) {
   // subfolder), then open it again, which confirms.
   Keys("End Enter");
   Keys("Enter");
-  ASSERT_TRUE(WaitUntil([&] { return !Contains(Screen(), "Elegir directorio"); }, 20)) << Screen();
+  ASSERT_TRUE(Eventually([&] { return !Contains(Screen(), "Elegir directorio"); }, kPatience)) << Screen();
 
   // Back from the browse button to the password, which shows as stars.
   Keys("BTab BTab");
@@ -83,7 +83,7 @@ TEST_F(TerminalDialog, BrowsesForThePostOfficeAndNeverShowsThePassword) {
   EXPECT_FALSE(Contains(Screen(), kPassword));
   Keys("Enter");
   // Without a VIM library that takes the logon, the dialog asks; S answers Sí.
-  ASSERT_TRUE(WaitUntil([&] { return Ended() || Contains(Screen(), "Mail Conduit"); }, 20)) << Screen();
+  ASSERT_TRUE(Eventually([&] { return Ended() || Contains(Screen(), "Mail Conduit"); }, kPatience)) << Screen();
   if (!Ended()) {
     EXPECT_TRUE(Contains(Screen(), "No ha podido conectarse con el sistema de correo.")) << Screen();
     Keys("s");

@@ -19,7 +19,7 @@ class WindowDialog : public DialogWorld {
     s_server = std::make_unique<CBackground>(CBackground::Options{
         {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {}, "", "", pipeFds[1]});
     close(pipeFds[1]);
-    const auto number = ReadLine(pipeFds[0], 20);
+    const auto number = ReadLine(pipeFds[0], kPatience);
     close(pipeFds[0]);
     ASSERT_TRUE(number) << "Xvfb did not start";
     s_display = ":" + *number;
@@ -54,20 +54,19 @@ class WindowDialog : public DialogWorld {
   static Outcome Xdotool(const std::string& arguments) {
     return Shell("DISPLAY=" + Quote(s_display) + " xdotool " + arguments);
   }
-  // The window whose title matches, once it is there; empty when it did not come.
+  // The shown window whose title matches; empty when there is none.
+  static std::string FindWindow(const std::string& title) {
+    const Outcome found = Xdotool("search --onlyvisible --name " + Quote(title));
+    return found.status == 0 ? found.output.substr(0, found.output.find('\n')) : "";
+  }
+  // The window, once it is there; empty when it did not come.
   static std::string WaitForWindow(const std::string& title) {
     std::string id;
-    WaitUntil(
-        [&] {
-          const Outcome found = Xdotool("search --onlyvisible --name " + Quote(title));
-          id = found.status == 0 ? found.output.substr(0, found.output.find('\n')) : "";
-          return !id.empty();
-        },
-        20);
+    Eventually([&] { return !(id = FindWindow(title)).empty(); }, kPatience);
     return id;
   }
   static bool WaitForWindowGone(const std::string& title) {
-    return WaitUntil([&] { return Xdotool("search --onlyvisible --name " + Quote(title)).status != 0; }, 20);
+    return Eventually([&] { return FindWindow(title).empty(); }, kPatience);
   }
   // Gives the window the keyboard (no window manager does) and types.
   static void Keys(const std::string& window, const std::string& keys) {
@@ -83,7 +82,7 @@ class WindowDialog : public DialogWorld {
     // after it was mapped; a picture then shows it whole.
     Xdotool("getwindowgeometry " + window);
     const Outcome shot =
-        Shell(Quote(BuildDir() + "/bin/screenshot") + " " + Quote(s_display) + " " + Quote((ScreenshotFolder() / name).string()));
+        Shell(Quote(BuildPath("bin/screenshot")) + " " + Quote(s_display) + " " + Quote((ScreenshotFolder() / name).string()));
     EXPECT_EQ(shot.status, 0) << shot.output;
   }
 
@@ -123,14 +122,13 @@ TEST_F(WindowDialog, BrowsesForThePostOfficeAndSavesWhatWasTyped) {
   Keys(setup, "Return");
   // Whether the VIM library takes the logon depends on the VIM system; when
   // it does not, the dialog asks, and Yes saves anyway.
-  const bool asked = WaitUntil([&] { return !m_configure->Running() || !WaitForWindow(kQuestionTitle).empty(); }, 20);
-  ASSERT_TRUE(asked);
+  ASSERT_TRUE(Eventually([&] { return !m_configure->Running() || !FindWindow(kQuestionTitle).empty(); }, kPatience));
   if (m_configure->Running()) {
     const std::string question = WaitForWindow(kQuestionTitle);
     Screenshot(question, "logon-question-window.png");
     Keys(question, "Return");
   }
-  ASSERT_EQ(m_configure->Exit(20), 0) << Output();
+  ASSERT_EQ(m_configure->Exit(kPatience), 0) << Output();
 
   const std::string output = Output();
   EXPECT_TRUE(Contains(output, "  Activate=1\n")) << output;
@@ -148,7 +146,7 @@ TEST_F(WindowDialog, WhatTheWindowSavedIsWhatTheNextSyncUses) {
   // values through without a question.
   SwitchOnAndLogOnAs("ana@ejemplo.es");
   Keys(m_setup, "Return");
-  ASSERT_EQ(m_configure->Exit(20), 0) << Output();
+  ASSERT_EQ(m_configure->Exit(kPatience), 0) << Output();
   EXPECT_TRUE(WaitForWindowGone(kSetupTitle));
   const std::string output = Output();
   EXPECT_TRUE(Contains(output, "Tipo de sincronización: 0, preferencias: 1\n")) << output;
@@ -162,7 +160,7 @@ TEST_F(WindowDialog, EscapeCancelsAndSavesNothing) {
   ASSERT_TRUE(OpenSetup()) << Output();
   SwitchOnAndLogOnAs("nadie");
   Keys(m_setup, "Escape");
-  ASSERT_EQ(m_configure->Exit(20), 0) << Output();
+  ASSERT_EQ(m_configure->Exit(kPatience), 0) << Output();
   EXPECT_TRUE(Contains(Output(), "sync.ini: no existe\n")) << Output();
 }
 
