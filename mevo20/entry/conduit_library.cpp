@@ -8,7 +8,9 @@
 
 #include "entry/mail_system_choice.h"
 #include "entry/sync_properties.h"
+#include "log/sync_log.h"
 #include "mailsys/mapi32_sync.h"
+#include "mailsys/vim_sync.h"
 #include "os/modules.h"
 #include "settings/conduit_strings.h"
 #include "settings/settings_paths.h"
@@ -17,16 +19,33 @@ namespace {
 
 constexpr const char* kScrambleKeyFile = "mevo20.ini";
 
-// Runs the adapter of the chosen mail system: constructed from the callback
-// and the sync properties, RunSync, destroyed. Nothing when no adapter was
-// made: no mail system of this build, or no memory for the object.
+// The adapter of the chosen mail system, constructed from the callback and
+// the sync properties; null when this build has none for it.
+std::unique_ptr<CMailSync> MakeAdapter(eMailSystem system, SyncProgressFn progress,
+                                       const CSyncProperties& properties) {
+  switch (system) {
+    case eMailSystem::Mapi32:
+      return std::make_unique<CMapi32Sync>(progress, &properties);
+    case eMailSystem::Vim:
+      return std::make_unique<CVimSync>(progress, &properties);
+    default:
+      return nullptr;
+  }
+}
+
+// Runs the adapter of the chosen mail system: constructed, RunSync,
+// destroyed. Nothing when no adapter was made: no mail system of this build
+// (which the sync log tells the user), or no memory for the object.
 std::optional<LONG> RunAdapter(eMailSystem system, SyncProgressFn progress, const CSyncProperties& properties,
                                CMailSettings& settings) {
-  if (system != eMailSystem::Mapi32) return std::nullopt;
-  std::unique_ptr<CMapi32Sync> adapter;
+  std::unique_ptr<CMailSync> adapter;
   try {
-    adapter = std::make_unique<CMapi32Sync>(progress, &properties);
+    adapter = MakeAdapter(system, progress, properties);
   } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  if (!adapter) {
+    LogNotConfigured();
     return std::nullopt;
   }
   adapter->SetSettings(&settings);

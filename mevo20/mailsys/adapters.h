@@ -1,26 +1,14 @@
-// The adapter classes, one per desktop mail system. The Simple MAPI ones
-// live in their own files; the others answer with the defaults of CMailSync
-// until their mail system's code comes.
+// The adapter classes, one per desktop mail system. The Simple MAPI and VIM
+// ones live in their own files; the others answer with the defaults of
+// CMailSync until their mail system's code comes.
 #pragma once
 #include "mailsys/mail_sync.h"
 #include "mailsys/mapi32_sync.h"
 #include "mailsys/mapi_common.h"
+#include "mailsys/vim_sync.h"
 
 // Simple MAPI through the 16-bit thunk (interface "mapi").
 class CMapi16Sync : public CMapiCommon {
  public:
   CMapi16Sync(ProgressCallback pfnProgress, const void* pSyncProperties);
-};
-
-// VIM date conversion.
-class CVimCommon : public CMailSync {
- protected:
-  using CMailSync::CMailSync;
-};
-
-// VIM through "vim32.dll" (interface "vim" or "vim32").
-class CVimSync : public CVimCommon {
- public:
-  CVimSync(ProgressCallback pfnProgress, const void* pSyncProperties);
-  CVimSync();
 };

@@ -6,7 +6,9 @@
 namespace {
 
 const StringResource kStrings[] = {
+    {IDS_FILES_ON_DESKTOP, CP1252("* Los siguientes mensaje se adjuntan a este mensaje en el Desktop:")},
     {IDS_ATTACHMENTS_ON_DESKTOP, CP1252("* Hay archivos %d adjuntos a este mensaje en el Desktop.")},
+    {IDS_DEFAULT_GATEWAY, CP1252("Internet-Mail")},
     {IDS_HIGH_PRIORITY_PREFIX, CP1252("(Alta prioridad) ")},
 };
 

@@ -4,7 +4,9 @@
 #include "os/win_types.h"
 
 enum : UINT {
+  IDS_FILES_ON_DESKTOP = 5011,        // "* Los siguientes mensaje se adjuntan a este mensaje en el Desktop:"
   IDS_ATTACHMENTS_ON_DESKTOP = 5024,  // "* Hay archivos %d adjuntos a este mensaje en el Desktop."
+  IDS_DEFAULT_GATEWAY = 5027,         // "Internet-Mail"
   IDS_HIGH_PRIORITY_PREFIX = 5309,    // "(Alta prioridad) "
 };
 

@@ -87,19 +87,24 @@ TEST_F(Conduit, InactiveOrMissingSettingsEndTheCallWithZero) {
   EXPECT_EQ(g_progress.size(), 0u) << "an inactive conduit does not ask to stay loaded";
 }
 
-// "mapi32" runs the Simple MAPI adapter: see the end-to-end tests of that
-// mail system.
-TEST_F(Conduit, InterfacesWithoutAnAdapterRunNothingAndMapiStaysLoaded) {
+// "mapi32", "vim" and "vim32" run their adapters: see the end-to-end tests
+// of those mail systems.
+TEST_F(Conduit, InterfacesWithoutAnAdapterRunNothingSayWhyAndMapiStaysLoaded) {
   struct Case {
     const char* value;
     bool stays;
-  } cases[] = {{"vim", false}, {"Vim32", false}, {"mapi", true}, {"MaPi", true}, {"exchange", false}, {"", false}};
+  } cases[] = {{"mapi", true}, {"MaPi", true}, {"exchange", false}, {"", false}};
   library.GetConduitVersion();
   for (const Case& c : cases) {
     WriteSyncIni(std::string("[Mail]\nActivate=1\nInterface=") + c.value + "\n");
+    m_dir.Write("log.txt", "");
     g_progress.clear();
     EXPECT_EQ(library.OpenConduit(RecordProgress, &properties), -1) << c.value;
     EXPECT_EQ(g_progress, c.stays ? std::vector<std::string>{"NoUnload"} : std::vector<std::string>{}) << c.value;
+    EXPECT_EQ(m_dir.Read("log.txt"),
+              "-1\t--Correo\n-1\t\tEl conducto de Mail no est\xE1 configurado correctamente.  Utilice la "
+              "opci\xF3n Personalizar del Administrador de Kelvane para configurar el conducto de Mail.\n")
+        << c.value;
   }
 }
 
