@@ -63,11 +63,18 @@ void Copy(void* to, DWORD room, const std::string& bytes) {
 template <typename Fill>
 void Walk(std::size_t total, VIMREF* pPosition, WORD* pwCount, WORD* pwMore, Fill fill) {
   const std::size_t start = std::min<std::size_t>(pPosition->dwLow, total);
-  const std::size_t n = std::min<std::size_t>(*pwCount, total - start);
+  std::size_t n = std::min<std::size_t>(*pwCount, total - start);
+  if (g_script.batchLimit > 0) n = std::min<std::size_t>(n, static_cast<std::size_t>(g_script.batchLimit));
   for (std::size_t i = 0; i < n; ++i) fill(i, start + i);
   pPosition->dwLow = static_cast<DWORD>(start + n);
   *pwCount = static_cast<WORD>(n);
-  *pwMore = start + n < total ? 1 : 0;
+  *pwMore = start + n < total || g_script.moreAlways ? 1 : 0;
+}
+
+void ReportCount(WORD* pwCount) {
+  if (g_script.reportedCount < 0) return;
+  *pwCount = static_cast<WORD>(g_script.reportedCount);
+  g_script.reportedCount = -1;
 }
 
 }  // namespace
@@ -130,8 +137,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessages(VIMCONTAINER hContainer, VI
       }
     }
   });
-  if (g_script.reportedCount >= 0) *pwCount = static_cast<WORD>(g_script.reportedCount);
-  if (g_script.moreAlways) *pwMore = 1;
+  ReportCount(pwCount);
   return status;
 }
 
@@ -292,8 +298,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateAddressBooks(VIMSESSION hSession, VI
   Walk(g_script.books.size(), pPosition, pwCount, pwMore, [&](std::size_t i, std::size_t n) {
     Copy(static_cast<char*>(pAttrs[0].pValue) + i * pAttrs[0].dwSize, pAttrs[0].dwSize, g_script.books[n].name);
   });
-  if (g_script.reportedCount >= 0) *pwCount = static_cast<WORD>(g_script.reportedCount);
-  if (g_script.moreAlways) *pwMore = 1;
+  ReportCount(pwCount);
   return status;
 }
 
@@ -301,7 +306,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenAddressBook(VIMSESSION hSession, LPCSTR p
   const VIMSTATUS status = Call("VIMOpenAddressBook", Number(hSession) + ", " + Text(pszName));
   if (status != VIMSTS_SUCCESS) return status;
   for (std::size_t i = 0; i < g_script.books.size(); ++i) {
-    if (g_script.books[i].name.substr(0, VIM_BOOK_NAME_SIZE - 1) == pszName) {
+    if (g_script.books[i].name.substr(0, VIM_BOOK_NAME_SIZE) == pszName) {
       *phBook = g_script.book + static_cast<DWORD>(i << 8);
       return status;
     }

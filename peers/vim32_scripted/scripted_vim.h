@@ -54,10 +54,13 @@ struct CVimScript {
   // messages delivered before.
   std::vector<VIMREF> inboxRefs;
   std::vector<WORD> inboxUnread;  // parallel; missing: read
-  // Set: the count VIMEnumerateMessages reports instead of the number it
-  // delivered (it never writes more values than it was asked for).
+  // Set: the most values one enumeration call delivers.
+  int batchLimit = 0;
+  // Set: the count the next message or address-book enumeration reports
+  // instead of the number it delivered (it never writes more values than it
+  // was asked for); used once.
   int reportedCount = -1;
-  // Set: the "more" flag stays on whatever is left.
+  // Set: every enumeration keeps its "more" flag on whatever is left.
   bool moreAlways = false;
 
   // The opened message: header values by attribute, raw bytes copied into

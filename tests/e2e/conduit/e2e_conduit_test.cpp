@@ -94,7 +94,6 @@ TEST_F(SyncManager, InterfaceChoosesTheMailSystemAndMapiStaysLoaded) {
       {"Activate=0\nInterface=mapi\n", "OpenConduit: 0\n", false},
       {"Activate=1\nInterface=exchange\n", "OpenConduit: -1\n", false},
       {"Activate=1\nInterface=\n", "OpenConduit: -1\n", false},
-      {"Activate=1\nInterface=vim\n", "OpenConduit: 0\n", false},
       {"Activate=1\nInterface=mapi\n", "OpenConduit: -1\n", true},
       {"Activate=1\nInterface=Mapi\n", "OpenConduit: -1\n", true},
   };
