@@ -6,13 +6,13 @@
 #include <new>
 #include <optional>
 
+#include "engine/sync_properties.h"
 #include "entry/mail_system_choice.h"
-#include "entry/sync_properties.h"
 #include "log/sync_log.h"
 #include "mailsys/mapi32_sync.h"
 #include "mailsys/vim_sync.h"
 #include "os/modules.h"
-#include "settings/conduit_strings.h"
+#include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
 
 namespace {

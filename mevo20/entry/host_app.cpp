@@ -1,7 +1,7 @@
 #include "entry/host_app.h"
 
 #include "os/modules.h"
-#include "settings/conduit_strings.h"
+#include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
 #include "sync_host.h"
 

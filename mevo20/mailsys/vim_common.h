@@ -2,7 +2,7 @@
 // and time VIM hands over, and the answer that message references do not
 // last from one run to the next.
 #pragma once
-#include "mailsys/mail_sync.h"
+#include "engine/mail_sync.h"
 
 class CVimCommon : public CMailSync {
  public:

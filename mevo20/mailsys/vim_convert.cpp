@@ -5,7 +5,7 @@
 #include <string>
 
 #include "conmgr20.h"
-#include "mailsys/mailsys_strings.h"
+#include "resources/conduit_strings.h"
 #include "mailsys/vim_fields.h"
 #include "mailsys/vim_sync.h"
 #include "settings/mail_settings.h"
@@ -112,7 +112,7 @@ LONG CVimSync::WriteRecipient(const CRecipient& recipient) {
 CString CVimSync::GatewayAddress(const CString& strAddress) {
   if (!HasAtSign(strAddress) || HasGateway(strAddress)) return strAddress;
   CString gateway = Settings().GetGateway();
-  if (gateway.IsEmpty()) gateway = MailSystemString(IDS_DEFAULT_GATEWAY);
+  if (gateway.IsEmpty()) gateway = ConduitString(IDS_DEFAULT_GATEWAY);
   return NormalizeAddress(strAddress) + " at " + gateway;
 }
 
@@ -195,7 +195,7 @@ void CVimSync::ReadItems(CMessage& message) {
     if (item->dwClass == VIM_ITEM_TEXT) {
       message.m_strBody += ReadText(item->ref);
     } else if (item->dwClass == VIM_ITEM_FILE) {
-      if (attachments.IsEmpty()) attachments = MailSystemString(IDS_FILES_ON_DESKTOP);
+      if (attachments.IsEmpty()) attachments = ConduitString(IDS_FILES_ON_DESKTOP);
       CString name = FieldText(item->szName);
       if (name.IsEmpty()) name = FieldText(item->szFileName);
       attachments += "\r\n\t" + name;

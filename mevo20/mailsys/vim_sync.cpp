@@ -1,10 +1,11 @@
 #include "mailsys/vim_sync.h"
 
 #include <algorithm>
+#include <memory>
 #include <type_traits>
 
 #include "conmgr20.h"
-#include "log/log_strings.h"
+#include "resources/conduit_strings.h"
 #include "log/sync_log.h"
 #include "settings/mail_settings.h"
 
@@ -153,7 +154,7 @@ LONG CVimSync::OnCurrentMail(const char* pszFunction, UINT nFailureString) {
   static_assert(std::is_same_v<VIMREMOVEMESSAGE, VIMMARKMESSAGEASREAD>);
   const auto call = Entry<LPVIMREMOVEMESSAGE>(pszFunction);
   const LONG status = call ? call(m_hVimContainer, AsVimRef(m_CurMailRef)) : MAIL_LIBRARY_MISSING;
-  return Reported(status, nFailureString, m_pCurMessage);
+  return Reported(status, nFailureString, m_pCurMessage.get());
 }
 
 LONG CVimSync::ReadMail() {
@@ -161,9 +162,9 @@ LONG CVimSync::ReadMail() {
   const auto open = Entry<LPVIMOPENMESSAGE>("VIMOpenMessage");
   const LONG status = open ? open(m_hVimContainer, AsVimRef(m_CurMailRef), 0, &m_hVimMessage) : MAIL_LIBRARY_MISSING;
   if (status == 0) {
-    // The engine owns the new message from here on.
-    m_pCurMessage = new CMessage;
-    ConvertDesktopMail(m_pCurMessage);
+    // The engine holds the new message from here on.
+    m_pCurMessage = std::make_unique<CMessage>();
+    ConvertDesktopMail(m_pCurMessage.get());
     CloseVimMessage();
   }
   return Reported(status, IDS_MAIL_NOT_READ, nullptr);

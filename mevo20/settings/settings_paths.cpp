@@ -1,7 +1,7 @@
 #include "settings/settings_paths.h"
 
 #include "os/paths.h"
-#include "settings/conduit_strings.h"
+#include "resources/conduit_strings.h"
 
 namespace {
 

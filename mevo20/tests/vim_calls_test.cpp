@@ -139,7 +139,7 @@ TEST_F(VimCalls, OperationsPassTheirArguments) {
     EXPECT_EQ(c.call(), 0) << c.name;
     EXPECT_EQ(m_script->calls, c.calls) << c.name;
   }
-  std::unique_ptr<CMessage> read(m_adapter.m_pCurMessage);
+  EXPECT_NE(m_adapter.m_pCurMessage, nullptr) << "ReadMail made a message";
   EXPECT_EQ(m_adapter.KeepsMailIds(), 0);
   EXPECT_EQ(m_log.Entries(), "");
 }
@@ -147,8 +147,8 @@ TEST_F(VimCalls, OperationsPassTheirArguments) {
 TEST_F(VimCalls, FailuresAreReportedAndPassedUp) {
   Open();
   m_script->inboxRefs = {{5, 0}};
-  std::unique_ptr<CMessage> current(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
-  m_adapter.m_pCurMessage = current.get();
+  m_adapter.m_pCurMessage.reset(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
+  CMessage* const current = m_adapter.m_pCurMessage.get();
   auto sent = Outgoing("luis@ejemplo.es");
   sent->m_strFromAddr = "luis@ejemplo.es";
   struct Case {
@@ -177,7 +177,7 @@ TEST_F(VimCalls, FailuresAreReportedAndPassedUp) {
     m_script->failures = {{c.entry, c.status}};
     EXPECT_EQ(c.call(), c.status) << c.entry;
     EXPECT_EQ(log.Entries(), c.log) << c.entry;
-    EXPECT_EQ(m_adapter.m_pCurMessage, current.get()) << c.entry << ": no message is made";
+    EXPECT_EQ(m_adapter.m_pCurMessage.get(), current) << c.entry << ": no message is made";
     if (c.lastCall) {
       EXPECT_EQ(m_script->calls.back(), c.lastCall) << c.entry;
     }
@@ -221,15 +221,15 @@ TEST_F(VimCalls, MissingLibraryOrFunctionGivesLibraryMissingWithTheReport) {
   // Open, and nothing else.
   UseLibrary(kVimOpenOnly);
   Open();
-  std::unique_ptr<CMessage> current(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
-  m_adapter.m_pCurMessage = current.get();
+  m_adapter.m_pCurMessage.reset(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
+  CMessage* const current = m_adapter.m_pCurMessage.get();
   SetCurrent(5);
   struct Case {
     const char* name;
     std::function<LONG()> call;
     std::string log;
   } cases[] = {
-      {"SendMail", [&] { return m_adapter.SendMail(current.get()); }, MailSystemBlock(kNotSent) + kDescribed},
+      {"SendMail", [&] { return m_adapter.SendMail(current); }, MailSystemBlock(kNotSent) + kDescribed},
       {"ReadMail", [&] { return m_adapter.ReadMail(); }, MailSystemBlock(kNotRead)},
       {"MarkMailRead", [&] { return m_adapter.MarkMailRead(); }, MailSystemBlock(kNotMarked) + kDescribed},
       {"DeleteMail", [&] { return m_adapter.DeleteMail(); }, MailSystemBlock(kNotDeleted) + kDescribed},
@@ -243,7 +243,7 @@ TEST_F(VimCalls, MissingLibraryOrFunctionGivesLibraryMissingWithTheReport) {
   }
   EXPECT_EQ(m_script->calls, Calls{}) << "nothing is called without its function";
   EXPECT_EQ(m_adapter.m_hVimLib, nullptr);
-  EXPECT_EQ(m_adapter.m_pCurMessage, current.get());
+  EXPECT_EQ(m_adapter.m_pCurMessage.get(), current);
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ class VimRead : public ScriptedVimTest {
   std::unique_ptr<CMessage> Read() {
     SetCurrent(0);
     EXPECT_EQ(m_adapter.FindNextMail(), 0);
-    m_adapter.m_pCurMessage = nullptr;
+    m_adapter.m_pCurMessage.reset();
     EXPECT_EQ(m_adapter.ReadMail(), 0);
     EXPECT_NE(m_adapter.m_pCurMessage, nullptr);
-    return std::unique_ptr<CMessage>(m_adapter.m_pCurMessage);
+    return std::move(m_adapter.m_pCurMessage);
   }
 
   void SetDate(DWORD dwDate, DWORD dwTime) { m_script->headers[VIMA_DATE] = Bytes(VIMDATE{0, dwDate, dwTime}); }
@@ -118,7 +118,7 @@ TEST_F(VimRead, ReadStateComesFromTheEnumeration) {
   EXPECT_EQ(unread->m_bRead, 0);
   ASSERT_EQ(m_adapter.FindNextMail(), 0);
   ASSERT_EQ(m_adapter.ReadMail(), 0);
-  std::unique_ptr<CMessage> read(m_adapter.m_pCurMessage);
+  const std::unique_ptr<CMessage> read = std::move(m_adapter.m_pCurMessage);
   EXPECT_EQ(read->m_MailRef, (MailRef{7, 8}));
   EXPECT_EQ(read->m_bRead, 1);
 }
