@@ -34,6 +34,9 @@ void LogSettingsMissing();
 // The settings name no mail system this conduit serves: the same two lines,
 // since no run has started either.
 void LogNotConfigured();
+// The 16-bit mail thunk could not be registered, for the reason of string
+// nWhyId: one entry, naming the conduit, since no run follows.
+void LogThunkNotRegistered(UINT nWhyId);
 
 // Problem blocks.
 void LogPurgeFailed();

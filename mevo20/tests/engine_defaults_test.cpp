@@ -111,15 +111,4 @@ TEST(MailSystemDefaults, ConstructionCopiesThePropertiesAndStartsWithNoMessage) 
   for (BYTE b : empty.SyncProperties()) ASSERT_EQ(b, 0);
 }
 
-TEST(MailSystemDefaults, AdapterShellsAnswerWithTheDefaults) {
-  std::vector<BYTE> props(SYNC_PROPERTIES_SIZE);
-  std::vector<std::unique_ptr<CMailSync>> adapters;
-  adapters.push_back(std::make_unique<CMapi16Sync>(nullptr, props.data()));
-  for (const auto& adapter : adapters) {
-    RunLogFile log;
-    EXPECT_EQ(adapter->OpenMailSystem(), 5013);
-    EXPECT_EQ(adapter->KeepsMailIds(), 0);
-  }
-}
-
 }  // namespace

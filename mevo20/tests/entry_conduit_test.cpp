@@ -63,7 +63,7 @@ class Conduit : public ::testing::Test {
 };
 
 TEST_F(Conduit, RunsOnlyAfterTheVersionWasAskedAndWithACallback) {
-  WriteSyncIni("[Mail]\nActivate=1\nInterface=mapi\n");
+  WriteSyncIni("[Mail]\nActivate=1\nInterface=exchange\n");
   EXPECT_EQ(library.OpenConduit(RecordProgress, &properties), -1);
   EXPECT_EQ(g_progress.size(), 0u) << "nothing is touched before GetConduitVersion";
   EXPECT_EQ(library.Settings().GetActivate(), 0);
@@ -88,23 +88,20 @@ TEST_F(Conduit, InactiveOrMissingSettingsEndTheCallWithZero) {
 }
 
 // "mapi32", "vim" and "vim32" run their adapters: see the end-to-end tests
-// of those mail systems.
-TEST_F(Conduit, InterfacesWithoutAnAdapterRunNothingSayWhyAndMapiStaysLoaded) {
-  struct Case {
-    const char* value;
-    bool stays;
-  } cases[] = {{"mapi", true}, {"MaPi", true}, {"exchange", false}, {"", false}};
+// of those mail systems; "mapi" runs through the 16-bit thunk
+// (entry_mapi16_test).
+TEST_F(Conduit, InterfacesWithoutAnAdapterRunNothingAndSayWhy) {
   library.GetConduitVersion();
-  for (const Case& c : cases) {
-    WriteSyncIni(std::string("[Mail]\nActivate=1\nInterface=") + c.value + "\n");
+  for (const char* value : {"exchange", "mapi16", ""}) {
+    WriteSyncIni(std::string("[Mail]\nActivate=1\nInterface=") + value + "\n");
     m_dir.Write("log.txt", "");
     g_progress.clear();
-    EXPECT_EQ(library.OpenConduit(RecordProgress, &properties), -1) << c.value;
-    EXPECT_EQ(g_progress, c.stays ? std::vector<std::string>{"NoUnload"} : std::vector<std::string>{}) << c.value;
+    EXPECT_EQ(library.OpenConduit(RecordProgress, &properties), -1) << value;
+    EXPECT_EQ(g_progress, std::vector<std::string>{}) << value << ": only \"mapi\" asks to stay loaded";
     EXPECT_EQ(m_dir.Read("log.txt"),
               "-1\t--Correo\n-1\t\tEl conducto de Mail no est\xE1 configurado correctamente.  Utilice la "
               "opci\xF3n Personalizar del Administrador de Kelvane para configurar el conducto de Mail.\n")
-        << c.value;
+        << value;
   }
 }
 

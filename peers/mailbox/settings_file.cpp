@@ -27,10 +27,10 @@ std::string ReadSetting(const std::string& file, const std::string& section, con
   }
 }
 
-std::vector<std::string> ReadSettingKeys(const std::string& file, const std::string& section) {
+std::vector<std::string> ReadSettingKeys(const std::string& file, const char* section) {
   for (DWORD size = 1024;; size *= 2) {
     std::string buffer(size, '\0');
-    const DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), size, file.c_str());
+    const DWORD n = GetPrivateProfileStringA(section, nullptr, "", buffer.data(), size, file.c_str());
     if (n >= size - 2 && size < (1u << 22)) continue;
     std::vector<std::string> keys;
     for (const char* p = buffer.data(); *p; p += std::strlen(p) + 1) keys.emplace_back(p);

@@ -9,8 +9,9 @@ namespace mailbox {
 // The value of a key, of any length; empty when absent.
 std::string ReadSetting(const std::string& file, const std::string& section, const std::string& key);
 
-// The keys of a section, in file order.
-std::vector<std::string> ReadSettingKeys(const std::string& file, const std::string& section);
+// The keys of a section, in file order; the section names for a null
+// section.
+std::vector<std::string> ReadSettingKeys(const std::string& file, const char* section);
 
 // True when the password opens an account whose stored hash is this crypt(3)
 // hash. An empty hash opens nothing: accounts without a password are the

@@ -1,5 +1,7 @@
 #include "profiles.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 
 #include "mailbox/settings_file.h"
@@ -13,6 +15,20 @@ constexpr const char* kProfilesSection = "Profiles";
 
 std::string ReadValue(const std::string& file, const std::string& section, const std::string& key) {
   return mailbox::ReadSetting(file, section, key);
+}
+
+// The profile whose mailbox address (SenderAddress) is the name, without
+// regard to case; empty when none is.
+std::string ProfileOfAddress(const std::string& file, std::string_view address) {
+  const std::string prefix = "Profile:";
+  for (const std::string& section : mailbox::ReadSettingKeys(file, nullptr)) {
+    if (section.size() <= prefix.size() || strncasecmp(section.c_str(), prefix.c_str(), prefix.size()) != 0) continue;
+    const std::string sender = ReadValue(file, section, "SenderAddress");
+    if (!sender.empty() && sender.size() == address.size() &&
+        strncasecmp(sender.c_str(), address.data(), address.size()) == 0)
+      return section.substr(prefix.size());
+  }
+  return {};
 }
 
 }  // namespace
@@ -30,14 +46,20 @@ std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) 
   Profile profile;
   profile.name = name.empty() ? ReadValue(path, kProfilesSection, "Default") : std::string(name);
   if (profile.name.empty()) return std::nullopt;
-  const std::string section = "Profile:" + profile.name;
-  const std::string maildir = ReadValue(path, section, "Maildir");
+  std::string section = "Profile:" + profile.name;
+  std::string maildir = ReadValue(path, section, "Maildir");
+  if (maildir.empty() && !name.empty()) {
+    profile.name = ProfileOfAddress(path, name);
+    if (profile.name.empty()) return std::nullopt;
+    section = "Profile:" + profile.name;
+    maildir = ReadValue(path, section, "Maildir");
+  }
   if (maildir.empty()) return std::nullopt;
   profile.maildir = file.parent_path() / maildir;  // an absolute Maildir path stands as it is
   profile.passwordHash = ReadValue(path, section, "Password");
   profile.sender = {ReadValue(path, section, "SenderName"), ReadValue(path, section, "SenderAddress")};
   const std::string contacts = "Contacts:" + profile.name;
-  for (const std::string& key : mailbox::ReadSettingKeys(path, contacts)) profile.contacts.push_back({key, ReadValue(path, contacts, key)});
+  for (const std::string& key : mailbox::ReadSettingKeys(path, contacts.c_str())) profile.contacts.push_back({key, ReadValue(path, contacts, key)});
   return profile;
 }
 

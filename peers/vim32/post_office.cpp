@@ -14,6 +14,7 @@ constexpr const char* kSettingsFile = "postoffice.ini";
 constexpr const char* kPostOfficeSection = "PostOffice";
 constexpr const char* kGatewaysSection = "Gateways";
 constexpr const char* kBooksSection = "AddressBooks";
+constexpr const char* kUserPrefix = "User:";
 
 bool SameName(std::string_view a, std::string_view b) { return cp1252::CompareNoCase(a, b) == 0; }
 
@@ -67,11 +68,23 @@ bool CPostOffice::IsGateway(std::string_view name) const {
 std::optional<User> CPostOffice::FindUser(std::string_view login) const {
   if (login.empty()) return std::nullopt;
   // Section names compare without regard to case, as logins do.
-  const std::string section = "User:" + std::string(login);
+  if (auto user = UserOfSection(kUserPrefix + std::string(login))) return user;
+  // A user may also be named by the address of the account.
+  const std::string_view prefix = kUserPrefix;
+  for (const std::string& section : mailbox::ReadSettingKeys(m_settingsFile, nullptr)) {
+    if (section.size() <= prefix.size() || !SameName(std::string_view(section).substr(0, prefix.size()), prefix))
+      continue;
+    const std::string address = mailbox::ReadSetting(m_settingsFile, section, "Address");
+    if (!address.empty() && SameName(address, login)) return UserOfSection(section);
+  }
+  return std::nullopt;
+}
+
+std::optional<User> CPostOffice::UserOfSection(const std::string& section) const {
   const std::string folder = mailbox::ReadSetting(m_settingsFile, section, "Folder");
   if (!IsPlainName(folder)) return std::nullopt;
   User user;
-  user.login = std::string(login);
+  user.login = section.substr(std::string_view(kUserPrefix).size());
   user.passwordHash = mailbox::ReadSetting(m_settingsFile, section, "Password");
   user.name = mailbox::ReadSetting(m_settingsFile, section, "Name");
   user.address = mailbox::ReadSetting(m_settingsFile, section, "Address");

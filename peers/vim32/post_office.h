@@ -39,7 +39,8 @@ class CPostOffice {
   const std::string& InternetGateway() const { return m_internetGateway; }
   bool IsGateway(std::string_view name) const;
 
-  // Logins and book names compare without regard to letter case.
+  // The user of that login, or else of that address. Logins, addresses and
+  // book names compare without regard to letter case.
   std::optional<User> FindUser(std::string_view login) const;
   // The address books in the order of the settings file; a book whose file
   // cannot be read is empty.
@@ -47,6 +48,9 @@ class CPostOffice {
   std::optional<AddressBook> FindBook(std::string_view name) const;
 
  private:
+  // The user of a "User:<login>" section that names a folder of its own.
+  std::optional<User> UserOfSection(const std::string& section) const;
+
   std::filesystem::path m_folder;
   std::string m_settingsFile;
   std::string m_internetGateway;

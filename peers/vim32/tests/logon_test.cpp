@@ -16,6 +16,8 @@ TEST_F(PostOfficeLogon, SessionOpensOnlyWithTheStoredPassword) {
   } cases[] = {
       {"ana", "secreto", VIMSTS_SUCCESS},
       {"ANA", "secreto", VIMSTS_SUCCESS},       // logins compare without regard to case
+      {"Ana@Ejemplo.es", "secreto", VIMSTS_SUCCESS},  // or the account's address
+      {"ana@ejemplo.es", "mal", VIMSTS_LOGIN_FAILED},
       {"ana", "Secreto", VIMSTS_LOGIN_FAILED},
       {"ana", "", VIMSTS_LOGIN_FAILED},
       {"luis", "", VIMSTS_SUCCESS},              // no password stored: only the empty one
