@@ -35,18 +35,15 @@ bool IsInternetAddress(const std::string& address) {
 // gateway, or a user of the post office by login.
 VIMSTATUS Resolve(const Session& session, const std::string& address, const std::string& name,
                   OutgoingRecipient& rOut) {
-  rOut.address.name = Utf8(name);
-  if (const auto split = SplitGateway(address)) {
-    if (!session.office.IsGateway(Utf8(split->second))) return VIMSTS_GATEWAY_REFUSED;
-    if (!IsInternetAddress(split->first)) return VIMSTS_UNKNOWN_RECIPIENT;
-    rOut.address.address = Utf8(split->first);
-    rOut.throughGateway = true;
-    return VIMSTS_SUCCESS;
-  }
-  if (IsInternetAddress(address)) {
+  const auto split = SplitGateway(address);
+  if (split || IsInternetAddress(address)) {
+    const std::string internet = split ? split->first : address;
     // A bare Internet address leaves through the post office's own gateway.
-    if (session.office.InternetGateway().empty()) return VIMSTS_GATEWAY_REFUSED;
-    rOut.address.address = Utf8(address);
+    const std::string gateway = split ? Utf8(split->second) : session.office.InternetGateway();
+    if (gateway.empty() || !session.office.IsGateway(gateway)) return VIMSTS_GATEWAY_REFUSED;
+    if (!IsInternetAddress(internet)) return VIMSTS_UNKNOWN_RECIPIENT;
+    // A display name that only repeats the address is no name.
+    rOut.address = {SameName(name, internet) ? std::string() : Utf8(name), Utf8(internet)};
     rOut.throughGateway = true;
     return VIMSTS_SUCCESS;
   }

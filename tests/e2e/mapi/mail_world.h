@@ -109,10 +109,16 @@ class CMailWorld {
   // The user's folder, a copy of the sample Maildir, an empty handheld mail
   // database, and settings for the 32-bit Simple MAPI system.
   void Prepare() {
-    fs::create_directories(m_dir.Root() / "U" / "mail");
-    fs::create_directories(m_dir.Root() / "tmp");
+    PrepareUserAndHandheld();
     fs::copy(kExampleMaildir, m_dir.Root() / "desktop", fs::copy_options::recursive);
     WriteSettings("mapi32", "Ana", "secreto");
+  }
+
+  // The user's folder, the temporary folder and an empty handheld mail
+  // database: what every mail system's world starts with.
+  void PrepareUserAndHandheld() {
+    fs::create_directories(m_dir.Root() / "U" / "mail");
+    fs::create_directories(m_dir.Root() / "tmp");
     EXPECT_EQ(Syncmgr({"new-handheld", Handheld()}).status, 0);
     EXPECT_EQ(Syncmgr({"create-db", Handheld(), "MailDB", "--creator", "mail", "--type", "DATA"}).status, 0);
   }
@@ -191,7 +197,7 @@ class CMailWorld {
   std::map<std::string, std::string> Desktop(const std::string& folder) const {
     std::map<std::string, std::string> files;
     for (const char* sub : {"new", "cur"}) {
-      const fs::path path = m_dir.Root() / "desktop" / "Maildir" / folder / sub;
+      const fs::path path = m_dir.Root() / m_maildir / folder / sub;
       if (!fs::exists(path)) continue;
       for (const auto& entry : fs::directory_iterator(path))
         files[std::string(sub) + "/" + entry.path().filename().string()] = ReadFile(entry.path());
@@ -203,6 +209,8 @@ class CMailWorld {
   std::string Handheld() const { return m_dir.Path("U/handheld.db"); }
 
   TestDir m_dir;
+  // The desktop Maildir, in m_dir.
+  std::string m_maildir = "desktop/Maildir";
   // What syncmgr said during the last sync run.
   std::string m_lastRun;
 };
