@@ -130,9 +130,7 @@ TEST_F(MailSync, FailedLogonThroughTheThunkEndsTheRunBeforeAnyMail) {
 // build keeps it there: these runs use a copy of the conduit alone in a
 // folder of its own.
 TEST_F(MailSync, WithoutTheThunkTheRunEndsAndTheLogSaysWhy) {
-  fs::create_directories(m_dir.Root() / "conduit");
-  const std::string conduit = m_dir.Path("conduit/libMevo20.so");
-  fs::copy_file(BuildDir() + "/lib/libMevo20.so", conduit);
+  const std::string conduit = LoneConduit();
   WriteSettings("mapi", "", "secreto");
   AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola", "luis@ejemplo.es"));
   const std::string notRegistered =

@@ -81,6 +81,7 @@ struct HhRecord {
   std::string id;
   int category = -1;
   std::string marks;
+  std::string bytes;  // the record as the handheld keeps it
   std::uint16_t flags = 0;
   std::vector<std::string> texts;  // subject, from, to, cc, bcc, reply-to, sent-to, body
   const std::string& Subject() const { return texts[0]; }
@@ -101,6 +102,16 @@ inline HhRecord ParseRecord(const std::string& bytes) {
   }
   return r;
 }
+
+inline const std::string kRunOk = "20\tCorreo\n";
+inline const std::string kRunFailed = "21\tCorreo\n";
+inline const std::string kHeader = "-1\t-- Correo\n";
+inline const std::string kLogonFailed = "13\t   - Fallo al intentar conectarse al Desktop Mail System.\n";
+inline const std::string kUserMissing =
+    "13\t   -  Debe introducir la informaci\xF3n sobre el usuario del Desktop Mail System en el archivo sync.ini "
+    "file.\n";
+inline const std::string kNotFound = "13\t   - Fallo al intentar recuperar el mensaje siguiente del Desktop Mail System.\n";
+inline const std::string kNotSent = "13\t   - No se ha podido enviar el mensaje siguiente al Desktop Mail System:\n";
 
 // --- The user's world: a user folder, a desktop Maildir, a handheld ----------
 
@@ -161,7 +172,8 @@ class CMailWorld {
     return add.output.substr(0, add.output.find('\n'));
   }
 
-  std::vector<HhRecord> Records(int category) const {
+  // The records of the handheld mail database, in its order.
+  std::vector<HhRecord> AllRecords() const {
     const Outcome list = Syncmgr({"list", Handheld(), "MailDB"});
     EXPECT_EQ(list.status, 0) << list.output;
     std::istringstream lines(list.output);
@@ -176,13 +188,20 @@ class CMailWorld {
       std::getline(fields, marks, '\t');
       std::getline(fields, size, '\t');
       std::getline(fields, data, '\t');
-      if (std::stoi(cat) != category) continue;
       HhRecord record = ParseRecord(Unhex(data));
       record.id = id;
       record.category = std::stoi(cat);
       record.marks = marks;
+      record.bytes = Unhex(data);
       records.push_back(record);
     }
+    return records;
+  }
+
+  std::vector<HhRecord> Records(int category) const {
+    std::vector<HhRecord> records;
+    for (HhRecord& r : AllRecords())
+      if (r.category == category) records.push_back(std::move(r));
     return records;
   }
 
@@ -203,6 +222,40 @@ class CMailWorld {
         files[std::string(sub) + "/" + entry.path().filename().string()] = ReadFile(entry.path());
     }
     return files;
+  }
+
+  // A copy of the built conduit alone in a folder of its own. The conduit
+  // looks for the mail library in its own folder first, and the build keeps
+  // both there.
+  std::string LoneConduit() const {
+    fs::create_directories(m_dir.Root() / "conduit");
+    const std::string conduit = m_dir.Path("conduit/libMevo20.so");
+    fs::copy_file(BuildDir() + "/lib/libMevo20.so", conduit, fs::copy_options::overwrite_existing);
+    return conduit;
+  }
+
+  // Runs of a lone conduit with an outgoing message "Hola": the mail library
+  // missing (not beside the conduit, not on the module path, even when the
+  // current directory holds it), then the library of the build's folder
+  // lib/<withoutFolder> that lacks the function the inbox pass needs (the
+  // open and the outbox work, the inbox fails with the log line given),
+  // then the whole library.
+  void ExpectMissingLibraryThenFunction(const std::string& withoutFolder, const std::string& inboxFailure) {
+    const std::string conduit = LoneConduit();
+    AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola", "luis@ejemplo.es"));
+    const std::string libraries = BuildDir() + "/lib";
+    for (const char* environment : {"", "KD_MODULE_PATH=."})
+      EXPECT_EQ(Sync(conduit, environment, libraries), "19\t\n" + kHeader + kLogonFailed + kRunFailed) << environment;
+    EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{"Hola"});
+
+    EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(libraries + "/" + withoutFolder)),
+              "19\t\n" + kHeader + inboxFailure + kRunFailed);
+    EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{});
+    EXPECT_EQ(Desktop(".Outbox").size(), 1u);
+    EXPECT_EQ(Records(CAT_INBOX).size(), 0u);
+
+    EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(libraries)), "19\t\n" + kRunOk);
+    EXPECT_EQ(Records(CAT_INBOX).size(), 5u);
   }
 
   std::string User() const { return m_dir.Path("U"); }
@@ -238,15 +291,5 @@ inline std::string SubjectOf(const std::string& message) {
   }
   return value;
 }
-
-inline const std::string kRunOk = "20\tCorreo\n";
-inline const std::string kRunFailed = "21\tCorreo\n";
-inline const std::string kHeader = "-1\t-- Correo\n";
-inline const std::string kLogonFailed = "13\t   - Fallo al intentar conectarse al Desktop Mail System.\n";
-inline const std::string kUserMissing =
-    "13\t   -  Debe introducir la informaci\xF3n sobre el usuario del Desktop Mail System en el archivo sync.ini "
-    "file.\n";
-inline const std::string kNotFound = "13\t   - Fallo al intentar recuperar el mensaje siguiente del Desktop Mail System.\n";
-inline const std::string kNotSent = "13\t   - No se ha podido enviar el mensaje siguiente al Desktop Mail System:\n";
 
 }  // namespace mail_e2e

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,34 +19,6 @@ namespace {
 using namespace mail_e2e;
 
 enum : std::uint16_t { HH_PRIORITY_MASK = 0x0C00 };
-
-// A record as the handheld keeps it: category, date bytes, flags and texts.
-struct CRawRecord {
-  int category = -1;
-  std::string date;  // date word, hour, minute
-  std::uint16_t flags = 0;
-  std::vector<std::string> texts;  // subject, from, to, cc, bcc, reply-to, sent-to, body
-};
-
-std::vector<CRawRecord> HandheldOf(const CMailWorld& world) {
-  std::vector<CRawRecord> records;
-  std::istringstream lines(world.Syncmgr({"list", world.Handheld(), "MailDB"}).output);
-  std::string line;
-  std::getline(lines, line);  // headings
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string id, category, marks, size, data;
-    std::getline(fields, id, '\t');
-    std::getline(fields, category, '\t');
-    std::getline(fields, marks, '\t');
-    std::getline(fields, size, '\t');
-    std::getline(fields, data, '\t');
-    const std::string bytes = Unhex(data);
-    const HhRecord parsed = ParseRecord(bytes);
-    records.push_back({std::stoi(category), bytes.substr(0, 4), parsed.flags, parsed.texts});
-  }
-  return records;
-}
 
 const std::string kCountNote = "* Hay archivos 2 adjuntos a este mensaje en el Desktop.\n\n";
 const std::string kListNote =
@@ -63,16 +34,16 @@ TEST(MailThroughVimAndSimpleMapi, ReachesTheHandheldAlikeButForWhatEachSystemGiv
   vim.PrepareVim();
   EXPECT_EQ(vim.Sync(), "19\t\n" + kRunOk);
 
-  const std::vector<CRawRecord> byMapi = HandheldOf(mapi), byVim = HandheldOf(vim);
+  const std::vector<HhRecord> byMapi = mapi.AllRecords(), byVim = vim.AllRecords();
   ASSERT_EQ(byVim.size(), byMapi.size());
   ASSERT_EQ(byVim.size(), 5u);
   int notes = 0, priorities = 0, subjects = 0;
   for (std::size_t i = 0; i < byVim.size(); ++i) {
-    const CRawRecord& m = byMapi[i];
-    const CRawRecord& v = byVim[i];
+    const HhRecord& m = byMapi[i];
+    const HhRecord& v = byVim[i];
     const std::string name = "record " + std::to_string(i) + " (" + m.texts[0] + ")";
     EXPECT_EQ(v.category, m.category) << name;
-    EXPECT_EQ(v.date, m.date) << name;
+    EXPECT_EQ(v.bytes.substr(0, 4), m.bytes.substr(0, 4)) << name << ": date, hour and minute";
     EXPECT_EQ(v.flags & ~HH_PRIORITY_MASK, m.flags & ~HH_PRIORITY_MASK) << name;
     for (std::size_t t = 1; t < 7; ++t) EXPECT_EQ(v.texts[t], m.texts[t]) << name << ", text " << t;
 
