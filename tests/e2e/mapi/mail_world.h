@@ -112,6 +112,9 @@ inline const std::string kUserMissing =
     "file.\n";
 inline const std::string kNotFound = "13\t   - Fallo al intentar recuperar el mensaje siguiente del Desktop Mail System.\n";
 inline const std::string kNotSent = "13\t   - No se ha podido enviar el mensaje siguiente al Desktop Mail System:\n";
+// "pepe", the third message of the demonstration's outbox, is neither an
+// address nor known to any mail system: refused at every run.
+inline const std::string kPepeRefused = kHeader + kNotSent + "-1\t\tA:pepe, Hola Pepe\n";
 
 // --- The user's world: a user folder, a desktop Maildir, a handheld ----------
 
@@ -256,6 +259,72 @@ class CMailWorld {
 
     EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(libraries)), "19\t\n" + kRunOk);
     EXPECT_EQ(Records(CAT_INBOX).size(), 5u);
+  }
+
+  // --- The demonstration's story, which every mail system plays -------------
+
+  // The signature, and three messages in the handheld's outbox: "Hola", of
+  // high priority with the signature, to Luis with a copy to "marta"; one
+  // whose subject (returned) has 300 characters, to an unknown address; and
+  // "Hola Pepe" to "pepe".
+  std::string AddDemoOutbox() const {
+    EXPECT_EQ(Syncmgr({"set-pref", Handheld(), "mail", "3", "--hex", Hex(std::string("Ana, desde el Tavix") + '\0')})
+                  .status,
+              0);
+    std::string longSubject;
+    for (int i = 0; i < 30; ++i) longSubject += "abcdefghi ";
+    AddRecord(CAT_OUTBOX, Outgoing(HH_HIGH | HH_SIGNATURE, "Hola", "luis@ejemplo.es (Luis P\xE9rez)", "marta",
+                                   "Nos vemos a las diez."));
+    AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, longSubject, "desconocido@otro.es", "", "Texto"));
+    AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola Pepe", "pepe"));
+    return longSubject;
+  }
+
+  // The sample's unread messages stay unread on the desktop after a run.
+  void ExpectSampleStillUnread() const {
+    for (const char* q : {"Q2", "Q3", "Q4", "Q5"}) {
+      bool unread = false;
+      for (const auto& [name, text] : Desktop("")) unread |= Contains(name, q) && name.rfind("new/", 0) == 0;
+      EXPECT_TRUE(unread) << q << ": copying to the handheld marks nothing read";
+    }
+  }
+
+  // The handheld user reads the second message of the inbox given, files
+  // the third and deletes the fourth.
+  void ReadFileAndDeleteOnTheHandheld(const std::vector<HhRecord>& inbox) const {
+    ASSERT_GE(inbox.size(), 4u);
+    const Outcome got = Syncmgr({"get", Handheld(), "MailDB", inbox[1].id});
+    std::string bytes = Unhex(got.output.substr(0, got.output.find('\n')));
+    bytes[4] = static_cast<char>(bytes[4] | 0x80);
+    EXPECT_EQ(Syncmgr({"change", Handheld(), "MailDB", inbox[1].id, "--hex", Hex(bytes)}).status, 0);
+    EXPECT_EQ(Syncmgr({"move", Handheld(), "MailDB", inbox[2].id, std::to_string(CAT_FILED)}).status, 0);
+    EXPECT_EQ(Syncmgr({"delete", Handheld(), "MailDB", inbox[3].id}).status, 0);
+  }
+
+  // "Nueva cita" reaches the desktop inbox, with these headers besides.
+  void NewDesktopMail(const std::string& headers = "") const {
+    m_dir.Write(m_maildir + "/new/1741500000.M000006P4242Q6.escritorio",
+                "From: Luis <luis@ejemplo.es>\nTo: ana@ejemplo.es\nSubject: Nueva cita\n"
+                "Date: Sun, 9 Mar 2025 12:00:00 +0100\nMessage-ID: <cita@ejemplo.es>\n" +
+                    headers + "\nEl martes a las once.\n");
+  }
+
+  // The sample's last message leaves the desktop inbox.
+  void ArchiveDesktopMail() const {
+    fs::rename(m_dir.Root() / m_maildir / "new" / "1741360841.M000005P4242Q5.escritorio",
+               m_dir.Root() / "archived.eml");
+  }
+
+  // The desktop after the run that followed those changes.
+  void ExpectDesktopAfterTheChanges() const {
+    const auto desktop = Desktop("");
+    EXPECT_EQ(desktop.size(), 3u);
+    EXPECT_EQ(desktop.count("cur/1741080672.M000002P4242Q2.escritorio:2,S"), 1u) << "read on the handheld";
+    EXPECT_EQ(desktop.count("new/1741500000.M000006P4242Q6.escritorio"), 1u);
+    const auto trash = Desktop(".Trash");
+    EXPECT_EQ(trash.size(), 2u) << "filed and deleted on the handheld";
+    EXPECT_EQ(trash.count("cur/1741194175.M000003P4242Q3.escritorio:2,S"), 1u);
+    EXPECT_EQ(trash.count("cur/1741247223.M000004P4242Q4.escritorio:2,S"), 1u);
   }
 
   std::string User() const { return m_dir.Path("U"); }

@@ -19,8 +19,6 @@ using namespace mail_e2e;
 
 enum : std::uint16_t { HH_LOW = 0x0800, HH_PRIORITY_MASK = 0x0C00 };
 
-const std::string kPepeRefused = kHeader + kNotSent + "-1\t\tA:pepe, Hola Pepe\n";
-
 // The messages of a Maildir folder, parsed, in the order of their files.
 std::vector<mailbox::MailMessage> Parsed(const std::map<std::string, std::string>& files) {
   std::vector<mailbox::MailMessage> messages;
@@ -50,15 +48,7 @@ std::string Message(const std::string& subject, const std::string& date, const s
 }
 
 TEST_F(VimMailSync, MailFlowsBothWaysOverSeveralRuns) {
-  ASSERT_EQ(Syncmgr({"set-pref", Handheld(), "mail", "3", "--hex", Hex(std::string("Ana, desde el Tavix") + '\0')})
-                .status,
-            0);
-  std::string longSubject;
-  for (int i = 0; i < 30; ++i) longSubject += "abcdefghi ";  // 300 characters
-  AddRecord(CAT_OUTBOX,
-            Outgoing(HH_HIGH | HH_SIGNATURE, "Hola", "luis@ejemplo.es (Luis P\xE9rez)", "marta", "Nos vemos a las diez."));
-  AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, longSubject, "desconocido@otro.es", "", "Texto"));
-  AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola Pepe", "pepe"));
+  const std::string longSubject = AddDemoOutbox();
   AddRecord(CAT_OUTBOX, Outgoing(HH_LOW, "Cuando puedas", "maria.gomez@ejemplo.es"));
 
   // Run 1: the outbox goes to the desktop, the desktop inbox to the handheld.
@@ -109,24 +99,13 @@ TEST_F(VimMailSync, MailFlowsBothWaysOverSeveralRuns) {
   std::sort(attached.begin(), attached.end());
   EXPECT_EQ(attached, (std::vector<std::string>{"1-itinerario.txt", "2-mapa.png"}));
   EXPECT_EQ(Desktop("").size(), 5u);
-  for (const char* q : {"Q2", "Q3", "Q4", "Q5"}) {
-    bool unread = false;
-    for (const auto& [name, text] : Desktop("")) unread |= Contains(name, q) && name.rfind("new/", 0) == 0;
-    EXPECT_TRUE(unread) << q << ": copying to the handheld marks nothing read";
-  }
+  ExpectSampleStillUnread();
 
   // The handheld user reads one, files one and deletes one; on the desktop
   // one message goes away and a new one of low priority arrives.
-  const Outcome got = Syncmgr({"get", Handheld(), "MailDB", inbox[1].id});
-  std::string bytes = Unhex(got.output.substr(0, got.output.find('\n')));
-  bytes[4] = static_cast<char>(bytes[4] | 0x80);
-  ASSERT_EQ(Syncmgr({"change", Handheld(), "MailDB", inbox[1].id, "--hex", Hex(bytes)}).status, 0);
-  ASSERT_EQ(Syncmgr({"move", Handheld(), "MailDB", inbox[2].id, std::to_string(CAT_FILED)}).status, 0);
-  ASSERT_EQ(Syncmgr({"delete", Handheld(), "MailDB", inbox[3].id}).status, 0);
-  const fs::path maildir = m_dir.Root() / m_maildir;
-  fs::rename(maildir / "new" / "1741360841.M000005P4242Q5.escritorio", m_dir.Root() / "archived.eml");
-  m_dir.Write(m_maildir + "/new/1741500000.M000006P4242Q6.escritorio",
-              Message("Nueva cita", "Sun, 9 Mar 2025 12:00:00 +0100", "Importance: low\n"));
+  ReadFileAndDeleteOnTheHandheld(inbox);
+  ArchiveDesktopMail();
+  NewDesktopMail("Importance: low\n");
 
   // Run 2: the handheld's changes reach the desktop, the desktop's the handheld.
   EXPECT_EQ(Sync(), "19\t\n" + kPepeRefused + kRunOk);
@@ -135,14 +114,7 @@ TEST_F(VimMailSync, MailFlowsBothWaysOverSeveralRuns) {
   ASSERT_EQ(inbox.size(), 3u);
   EXPECT_EQ(inbox[2].flags & HH_PRIORITY_MASK, HH_LOW);
   EXPECT_EQ(Subjects(CAT_FILED), std::vector<std::string>{"Fotos y plan de la excursi\xF3n"});
-  const auto desktop = Desktop("");
-  EXPECT_EQ(desktop.size(), 3u);
-  EXPECT_EQ(desktop.count("cur/1741080672.M000002P4242Q2.escritorio:2,S"), 1u) << "read on the handheld";
-  EXPECT_EQ(desktop.count("new/1741500000.M000006P4242Q6.escritorio"), 1u);
-  const auto trash = Desktop(".Trash");
-  EXPECT_EQ(trash.size(), 2u) << "filed and deleted on the handheld";
-  EXPECT_EQ(trash.count("cur/1741194175.M000003P4242Q3.escritorio:2,S"), 1u);
-  EXPECT_EQ(trash.count("cur/1741247223.M000004P4242Q4.escritorio:2,S"), 1u);
+  ExpectDesktopAfterTheChanges();
   EXPECT_TRUE(fs::is_empty(AnaFolder() / "Attachments")) << "the attached files went with their message";
 
   // Run 3: nothing changed, nothing moves.
