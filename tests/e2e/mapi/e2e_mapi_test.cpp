@@ -61,12 +61,7 @@ TEST_F(MailSync, MailFlowsBothWaysOverSeveralRuns) {
   ExpectDesktopAfterTheChanges();
 
   // Run 3: nothing changed, nothing moves.
-  const auto handheldBefore = Syncmgr({"list", Handheld(), "MailDB"}).output;
-  EXPECT_EQ(Sync(), "19\t\n" + kPepeRefused + kRunOk);
-  EXPECT_EQ(Syncmgr({"list", Handheld(), "MailDB"}).output, handheldBefore);
-  EXPECT_EQ(Desktop("").size(), 3u);
-  EXPECT_EQ(Desktop(".Outbox").size(), 2u);
-  EXPECT_EQ(Desktop(".Trash").size(), 2u);
+  ExpectQuietRun(2u);
 }
 
 TEST_F(MailSync, FailedLogonEndsTheRunBeforeAnyMail) {

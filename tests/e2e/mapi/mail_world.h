@@ -327,6 +327,16 @@ class CMailWorld {
     EXPECT_EQ(trash.count("cur/1741247223.M000004P4242Q4.escritorio:2,S"), 1u);
   }
 
+  // A run after those changes had reached both sides: nothing moves.
+  void ExpectQuietRun(std::size_t nSent) {
+    const auto handheldBefore = Syncmgr({"list", Handheld(), "MailDB"}).output;
+    EXPECT_EQ(Sync(), "19\t\n" + kPepeRefused + kRunOk);
+    EXPECT_EQ(Syncmgr({"list", Handheld(), "MailDB"}).output, handheldBefore);
+    EXPECT_EQ(Desktop("").size(), 3u);
+    EXPECT_EQ(Desktop(".Outbox").size(), nSent);
+    EXPECT_EQ(Desktop(".Trash").size(), 2u);
+  }
+
   std::string User() const { return m_dir.Path("U"); }
   std::string Handheld() const { return m_dir.Path("U/handheld.db"); }
 

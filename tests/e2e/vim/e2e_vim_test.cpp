@@ -118,12 +118,7 @@ TEST_F(VimMailSync, MailFlowsBothWaysOverSeveralRuns) {
   EXPECT_TRUE(fs::is_empty(AnaFolder() / "Attachments")) << "the attached files went with their message";
 
   // Run 3: nothing changed, nothing moves.
-  const auto handheldBefore = Syncmgr({"list", Handheld(), "MailDB"}).output;
-  EXPECT_EQ(Sync(), "19\t\n" + kPepeRefused + kRunOk);
-  EXPECT_EQ(Syncmgr({"list", Handheld(), "MailDB"}).output, handheldBefore);
-  EXPECT_EQ(Desktop("").size(), 3u);
-  EXPECT_EQ(Desktop(".Outbox").size(), 3u);
-  EXPECT_EQ(Desktop(".Trash").size(), 2u);
+  ExpectQuietRun(3u);
 }
 
 TEST_F(VimMailSync, TwentyFiveMessagesComeInBatchesOfTenTenAndFive) {
