@@ -100,10 +100,8 @@ TEST_F(MailSync, FailedLogonThroughTheThunkEndsTheRunBeforeAnyMail) {
   };
   for (const Case& c : cases) {
     WriteSettings("mapi", "", c.password);  // no profile: the thunk logs on with the user account
-    EXPECT_EQ(Sync(), c.log) << c.password;
+    ExpectRunWithoutMail(c.log, c.password);
     EXPECT_TRUE(Contains(m_lastRun, kStaysLoaded)) << m_lastRun;
-    EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{"Hola"}) << "nothing was sent";
-    EXPECT_EQ(Records(CAT_INBOX).size(), 0u);
   }
 }
 

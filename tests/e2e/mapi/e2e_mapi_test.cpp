@@ -77,9 +77,7 @@ TEST_F(MailSync, FailedLogonEndsTheRunBeforeAnyMail) {
   };
   for (const Case& c : cases) {
     WriteSettings("MAPI32", c.profile, c.password);  // the name in any letter case
-    EXPECT_EQ(Sync(), c.log) << c.profile << "/" << c.password;
-    EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{"Hola"}) << "nothing was sent";
-    EXPECT_EQ(Records(CAT_INBOX).size(), 0u);
+    ExpectRunWithoutMail(c.log, std::string(c.profile) + "/" + c.password);
   }
   EXPECT_EQ(Desktop(".Outbox").size(), 0u);
 }

@@ -327,6 +327,14 @@ class CMailWorld {
     EXPECT_EQ(trash.count("cur/1741247223.M000004P4242Q4.escritorio:2,S"), 1u);
   }
 
+  // A run that ends before any mail moves, with the log given: the outgoing
+  // "Hola" stays on the handheld, nothing reaches its inbox.
+  void ExpectRunWithoutMail(const std::string& log, const std::string& why) {
+    EXPECT_EQ(Sync(), log) << why;
+    EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{"Hola"}) << why << ": nothing was sent";
+    EXPECT_EQ(Records(CAT_INBOX).size(), 0u) << why;
+  }
+
   // A run after those changes had reached both sides: nothing moves.
   void ExpectQuietRun(std::size_t nSent) {
     const auto handheldBefore = Syncmgr({"list", Handheld(), "MailDB"}).output;

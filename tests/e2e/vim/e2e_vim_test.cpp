@@ -177,9 +177,7 @@ TEST_F(VimMailSync, FailedOpenEndsTheRunBeforeAnyMail) {
   };
   for (const Case& c : cases) {
     WriteVimSettings(c.interface, c.password, "");
-    EXPECT_EQ(Sync(), c.log) << c.interface << "/" << c.password;
-    EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{"Hola"}) << "nothing was sent";
-    EXPECT_EQ(Records(CAT_INBOX).size(), 0u);
+    ExpectRunWithoutMail(c.log, std::string(c.interface) + "/" + c.password);
   }
   EXPECT_EQ(Desktop(".Outbox").size(), 0u);
 }
