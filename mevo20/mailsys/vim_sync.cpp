@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "conmgr20.h"
-#include "resources/conduit_strings.h"
 #include "log/sync_log.h"
+#include "resources/conduit_strings.h"
 #include "settings/mail_settings.h"
 
 namespace {
@@ -62,8 +62,8 @@ LONG CVimSync::OpenMailSystem() {
 
 LONG CVimSync::CloseMailSystem() {
   // The handles keep their values: nothing uses them before the next open.
-  if (const auto closeInbox = Entry<LPVIMCLOSEMESSAGECONTAINER>("VIMCloseMessageContainer"); closeInbox && m_hVimContainer)
-    closeInbox(m_hVimContainer);
+  const auto closeInbox = Entry<LPVIMCLOSEMESSAGECONTAINER>("VIMCloseMessageContainer");
+  if (closeInbox && m_hVimContainer) closeInbox(m_hVimContainer);
   if (const auto closeSession = Entry<LPVIMCLOSESESSION>("VIMCloseSession"); closeSession && m_hVimSession)
     closeSession(m_hVimSession);
   const auto terminate = Entry<LPVIMTERMINATE>("VIMTerminate");

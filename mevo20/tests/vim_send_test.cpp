@@ -194,9 +194,10 @@ TEST_F(VimSend, AddressBookNamesComeInWholeBatchesUntilNoneIsLeft) {
   std::vector<std::string> enumerations;
   for (const std::string& call : m_script->calls)
     if (call.rfind("VIMEnumerateAddressBooks", 0) == 0) enumerations.push_back(call);
-  EXPECT_EQ(enumerations, (std::vector<std::string>{"VIMEnumerateAddressBooks(21, pos 0:0, 1, 1, {53,256}, count 10)",
-                                                    "VIMEnumerateAddressBooks(21, pos 10:0, 1, 1, {53,256}, count 10)",
-                                                    "VIMEnumerateAddressBooks(21, pos 12:0, 1, 1, {53,256}, count 10)"}));
+  EXPECT_EQ(enumerations,
+            (std::vector<std::string>{"VIMEnumerateAddressBooks(21, pos 0:0, 1, 1, {53,256}, count 10)",
+                                      "VIMEnumerateAddressBooks(21, pos 10:0, 1, 1, {53,256}, count 10)",
+                                      "VIMEnumerateAddressBooks(21, pos 12:0, 1, 1, {53,256}, count 10)"}));
   EXPECT_EQ(std::count_if(m_script->calls.begin(), m_script->calls.end(),
                           [](const std::string& c) { return c.rfind("VIMOpenAddressBook", 0) == 0; }),
             12);

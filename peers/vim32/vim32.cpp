@@ -88,7 +88,8 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenSession(LPCSTR pszPostOffice, LPCSTR pszU
     if (!office) return VIMSTS_NO_POST_OFFICE;
     auto user = office->FindUser(Utf8(pszUser));
     if (!user || !CheckPassword(*user, Utf8(pszPassword))) return VIMSTS_LOGIN_FAILED;
-    auto session = std::make_shared<Session>(Session{std::move(*office), *user, mailbox::CMaildir(user->folder / "Maildir")});
+    mailbox::CMaildir store(user->folder / "Maildir");
+    auto session = std::make_shared<Session>(Session{std::move(*office), *user, std::move(store)});
     if (!session->store.Create()) return VIMSTS_STORE_FAILED;
     *phSession = TheObjects().sessions.Add(std::move(session));
     return VIMSTS_SUCCESS;

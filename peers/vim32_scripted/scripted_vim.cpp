@@ -88,7 +88,8 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMInitialize() { return Call("VIMInitialize", "
 KD_EXPORT VIMSTATUS KD_VIM_CALL VIMTerminate() { return Call("VIMTerminate", ""); }
 
 KD_EXPORT VIMSTATUS KD_VIM_CALL VIMQueryCapability(WORD wCapability, WORD wSize, LPVOID pValue) {
-  const VIMSTATUS status = Call("VIMQueryCapability", Number(wCapability) + ", " + Number(wSize) + ", " + Pointer(pValue));
+  const VIMSTATUS status =
+      Call("VIMQueryCapability", Number(wCapability) + ", " + Number(wSize) + ", " + Pointer(pValue));
   if (status == VIMSTS_SUCCESS && pValue) std::memcpy(pValue, &g_script.version, std::min<std::size_t>(wSize, 4));
   return status;
 }
@@ -236,8 +237,9 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageItem(VIMMESSAGE hMessage, WORD wCla
     buffer = "{" + Number(pBuffer->dwSize) + ", \"" + bytes + "\", " + Number(pBuffer->dwReserved1) + ", " +
              Number(pBuffer->dwReserved2) + "}";
   }
-  const VIMSTATUS status = Call("VIMSetMessageItem", Number(hMessage) + ", " + Number(wClass) + ", " + Text(pszType) +
-                                                         ", " + Text(pszFileName) + ", " + Number(wFlags) + ", " + buffer);
+  const VIMSTATUS status = Call("VIMSetMessageItem", Number(hMessage) + ", " + Number(wClass) + ", " +
+                                                         Text(pszType) + ", " + Text(pszFileName) + ", " +
+                                                         Number(wFlags) + ", " + buffer);
   if (status == VIMSTS_SUCCESS) g_script.outgoing.texts.push_back(bytes);
   return status;
 }

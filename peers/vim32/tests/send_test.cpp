@@ -73,7 +73,8 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 std::vector<std::string> Addresses(const std::vector<mailbox::MailAddress>& list) {
   std::vector<std::string> shown;
-  for (const mailbox::MailAddress& a : list) shown.push_back(a.name.empty() ? a.address : a.name + " <" + a.address + ">");
+  for (const mailbox::MailAddress& a : list)
+    shown.push_back(a.name.empty() ? a.address : a.name + " <" + a.address + ">");
   return shown;
 }
 

@@ -32,7 +32,8 @@ std::vector<mailbox::MailMessage> Parsed(const std::map<std::string, std::string
 
 std::vector<std::string> Addresses(const std::vector<mailbox::MailAddress>& list) {
   std::vector<std::string> shown;
-  for (const mailbox::MailAddress& a : list) shown.push_back(a.name.empty() ? a.address : a.name + " <" + a.address + ">");
+  for (const mailbox::MailAddress& a : list)
+    shown.push_back(a.name.empty() ? a.address : a.name + " <" + a.address + ">");
   return shown;
 }
 
@@ -110,7 +111,8 @@ TEST_F(VimMailSync, MailFlowsBothWaysOverSeveralRuns) {
   // Run 2: the handheld's changes reach the desktop, the desktop's the handheld.
   EXPECT_EQ(Sync(), "19\t\n" + kPepeRefused + kRunOk);
   inbox = Records(CAT_INBOX);
-  EXPECT_EQ(Subjects(CAT_INBOX), (std::vector<std::string>{"Factura de febrero", "Reuni\xF3n del lunes", "Nueva cita"}));
+  EXPECT_EQ(Subjects(CAT_INBOX),
+            (std::vector<std::string>{"Factura de febrero", "Reuni\xF3n del lunes", "Nueva cita"}));
   ASSERT_EQ(inbox.size(), 3u);
   EXPECT_EQ(inbox[2].flags & HH_PRIORITY_MASK, HH_LOW);
   EXPECT_EQ(Subjects(CAT_FILED), std::vector<std::string>{"Fotos y plan de la excursi\xF3n"});
