@@ -6,14 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "os/modules.h"
+#include "test_support/project_dirs.h"
 
-// The libraries of the build: "lib" beside the folder of this program.
-inline std::filesystem::path BuildLibFolder() {
-  char path[4096];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  return std::filesystem::path(path).parent_path().parent_path() / "lib";
-}
+// The libraries of the build.
+inline std::filesystem::path BuildLibFolder() { return BuildDir() / "lib"; }
 
 using Calls = std::vector<std::string>;
 

@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "../../peers/mapi32_scripted/scripted_mapi.h"
-#include "../../platform/classlib/tests/scoped_env.h"
-#include "../../platform/classlib/tests/test_dir.h"
 #include "log_capture.h"
 #include "mail_system_log.h"
 #include "mailsys/mapi32_sync.h"
 #include "os/modules.h"
 #include "settings/mail_settings.h"
+#include "test_support/env_guard.h"
+#include "test_support/project_dirs.h"
+#include "test_support/temp_dir.h"
+#include "test_support/time_zone.h"
 
 // The adapter with every protected member and operation in reach.
 class CTestMapi32 : public CMapi32Sync {
@@ -58,7 +60,6 @@ inline const char* const kWithoutFindNextLibrary = "mapi32-without-findnext";
 class MapiAdapterTest : public ::testing::Test {
  protected:
   MapiAdapterTest() {
-    m_env.Set("TZ", "Europe/Madrid");
     m_env.Unset(os_modules::kSearchPathVariable);
     m_settings.SetProfile("Ana");
     m_settings.SetPassword("secreto");
@@ -80,7 +81,8 @@ class MapiAdapterTest : public ::testing::Test {
   }
 
   TestDir m_dir;
-  CScopedEnv m_env;
+  TimeZoneGuard m_zone{"Europe/Madrid"};
+  EnvGuard m_env;
   RunLogFile m_log;
   CMailSettings m_settings;
   CTestMapi32 m_adapter{nullptr, nullptr};

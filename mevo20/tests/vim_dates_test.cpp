@@ -22,7 +22,7 @@ constexpr DateCase kBothWays[] = {
 };
 
 TEST(VimDates, PackedDatesReadAsLocalTime) {
-  ZoneGuard zone;
+  TimeZoneGuard zone("Europe/Madrid");
   CTestVim adapter;
   for (const DateCase& c : kBothWays) {
     adapter.m_dwVimDate = c.dwDate;
@@ -49,7 +49,7 @@ TEST(VimDates, PackedDatesReadAsLocalTime) {
 }
 
 TEST(VimDates, MomentsArePackedInLocalTime) {
-  ZoneGuard zone;
+  TimeZoneGuard zone("Europe/Madrid");
   CTestVim adapter;
   for (const DateCase& c : kBothWays) {
     const CTime time(c.time);

@@ -10,12 +10,13 @@
 #include <string>
 
 #include "../../peers/vim32_scripted/scripted_vim.h"
-#include "../../platform/classlib/tests/scoped_env.h"
 #include "log_capture.h"
 #include "mail_system_log.h"
 #include "mailsys/vim_sync.h"
 #include "os/modules.h"
 #include "settings/mail_settings.h"
+#include "test_support/env_guard.h"
+#include "test_support/time_zone.h"
 
 // The adapter with every protected member and operation in reach.
 class CTestVim : public CVimSync {
@@ -76,7 +77,6 @@ std::string Bytes(const T& value) {
 class ScriptedVimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_env.Set("TZ", "Europe/Madrid");
     m_settings.SetPostOffice("/srv/correo");
     m_settings.SetUserAccount("ana");
     m_settings.SetPassword("secreto");
@@ -108,7 +108,8 @@ class ScriptedVimTest : public ::testing::Test {
   // Names a message of the inbox as the current one.
   void SetCurrent(DWORD dwLow, DWORD dwHigh = 0) { m_adapter.m_CurMailRef = {dwLow, dwHigh}; }
 
-  CScopedEnv m_env;
+  EnvGuard m_env;
+  TimeZoneGuard m_zone{"Europe/Madrid"};
   RunLogFile m_log;
   CMailSettings m_settings;
   CTestVim m_adapter{nullptr, nullptr};

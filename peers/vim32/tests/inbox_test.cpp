@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "test_support/files.h"
 #include "vim_library.h"
 
 // References compare word by word (found by the standard algorithms from
@@ -31,10 +32,6 @@ std::string SimpleMail(const std::string& subject) {
          "\nDate: Wed, 5 Mar 1997 10:30:15 +0100\n\nHola.\n";
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class PostOfficeInbox : public VimTest {
  protected:
@@ -216,8 +213,8 @@ TEST_F(PostOfficeInbox, AttachedFilesAreRealPrivateFilesThatGoWithTheMessage) {
   EXPECT_STREQ(items[2].szLabel, "image/png");
   const fs::path plan = items[1].szFileName, map = items[2].szFileName;
   EXPECT_EQ(plan.parent_path().parent_path(), m_dir.Root() / "po" / "ana" / "Attachments");
-  EXPECT_EQ(ReadFile(plan), "08:30 salida");
-  EXPECT_EQ(ReadFile(map), std::string("\x89PNG", 4));
+  EXPECT_EQ(ReadWholeFile(plan), "08:30 salida");
+  EXPECT_EQ(ReadWholeFile(map), std::string("\x89PNG", 4));
   struct stat st {};
   ASSERT_EQ(stat(plan.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -269,7 +266,7 @@ TEST_F(PostOfficeInbox, AttachedFilesAreRealPrivateFilesThatGoWithTheMessage) {
 
   // Opening again finds the files there; removing the message takes them away.
   const VIMMESSAGE again = OpenFirst(inbox);
-  EXPECT_EQ(ReadFile(plan), "08:30 salida");
+  EXPECT_EQ(ReadWholeFile(plan), "08:30 salida");
   EXPECT_EQ(m_vim.CloseMessage(again), S(VIMSTS_SUCCESS));
   ASSERT_EQ(m_vim.RemoveMessage(inbox, ref), S(VIMSTS_SUCCESS));
   EXPECT_FALSE(fs::exists(plan.parent_path()));
@@ -298,7 +295,7 @@ TEST_F(PostOfficeInbox, ALinkWhereAnAttachmentGoesIsReplacedNotFollowed) {
 
   m_vim.CloseMessage(OpenFirst(inbox));
   EXPECT_FALSE(fs::is_symlink(file));
-  EXPECT_EQ(ReadFile(file), "08:30 salida");
+  EXPECT_EQ(ReadWholeFile(file), "08:30 salida");
   EXPECT_EQ(m_dir.Read("victim.txt"), "keep me");
 }
 

@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "../../../platform/classlib/tests/scoped_env.h"
-#include "../../../platform/classlib/tests/test_dir.h"
 #include "os/vim.h"
+#include "test_support/env_guard.h"
+#include "test_support/temp_dir.h"
+#include "test_support/time_zone.h"
 
 class CVimLibrary {
  public:
@@ -82,7 +83,6 @@ constexpr VIMSTATUS S(VIMSTATUS status) { return status; }
 class VimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_env.Set("TZ", "Europe/Madrid");
     std::filesystem::create_directories(m_dir.Root() / "po");
     m_dir.Write("po/postoffice.ini",
                 "; the post office of the tests\n"
@@ -146,6 +146,7 @@ class VimTest : public ::testing::Test {
   }
 
   TestDir m_dir;
-  CScopedEnv m_env;
+  EnvGuard m_env;
+  TimeZoneGuard m_zone{"Europe/Madrid"};
   CVimLibrary m_vim{KD_VIM32_PATH};
 };

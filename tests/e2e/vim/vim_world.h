@@ -9,7 +9,7 @@
 
 namespace mail_e2e {
 
-inline const fs::path kExamplePostOffice = KD_EXAMPLE_POSTOFFICE;
+inline const fs::path kExamplePostOffice = SourceDir() / "examples" / "postoffice";
 
 class CVimWorld : public CMailWorld {
  public:
