@@ -279,4 +279,31 @@ TEST_F(MailSetup, HelpAsksTheHostForTheDialogsContext) {
   EXPECT_EQ(m_app.m_help[0].command, static_cast<UINT>(HELP_CONTEXT));
 }
 
+// The VIM system's logon test goes through the VIM library of the build,
+// over a post office whose user "ana" has the password "secreto".
+TEST_F(MailSetup, TheVimSystemTestsItsLogonInThePostOffice) {
+  m_dir.Write("po/postoffice.ini", "[User:ana]\nFolder=ana\nPassword=" + std::string(kSecretoHash) + "\n");
+  struct Case {
+    const char* password;
+    bool asked;
+  } cases[] = {{"secreto", false}, {"mala", true}};
+  for (const Case& c : cases) {
+    fs::remove(m_dir.Root() / "U" / "sync.ini");
+    if (c.asked) m_presenter.AnswerMessageBox(IDNO);
+    const std::size_t asked = m_presenter.MessageBoxes().size();
+    const int result = Run({[&](CDialogDriver& d) {
+      ASSERT_TRUE(d.Click(IDC_ACTIVATE));
+      ASSERT_TRUE(d.Choose(IDC_MAIL_SYSTEM, "Oficina VIM"));
+      ASSERT_TRUE(d.Type(IDC_USER_ACCOUNT, "ana"));
+      ASSERT_TRUE(d.Type(IDC_PASSWORD, c.password));
+      ASSERT_TRUE(d.Type(IDC_POST_OFFICE, PostOffice()));
+      d.Click(IDOK);
+      if (!d.Ended()) d.Cancel();
+    }});
+    EXPECT_EQ(result, c.asked ? IDCANCEL : IDOK) << c.password;
+    EXPECT_EQ(m_presenter.MessageBoxes().size() - asked, c.asked ? 1u : 0u) << c.password;
+    EXPECT_EQ(SyncIniExists(), !c.asked) << c.password;
+  }
+}
+
 }  // namespace
