@@ -9,7 +9,7 @@
 #include "entry/mail_system_choice.h"
 #include "entry/sync_properties.h"
 #include "mailsys/mapi32_sync.h"
-#include "os/modules.h"
+#include "os/win32.h"
 #include "settings/conduit_strings.h"
 #include "settings/settings_paths.h"
 

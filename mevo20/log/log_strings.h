@@ -1,6 +1,6 @@
 // Numbers of the sync log's texts in the conduit's string table.
 #pragma once
-#include "os/win_types.h"
+#include "os/win32.h"
 
 enum : UINT {
   IDS_CHECK_CONNECTIONS = 3311,

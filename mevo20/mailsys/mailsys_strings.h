@@ -1,7 +1,7 @@
 // Texts of the mail-system adapters in the conduit's string table.
 #pragma once
 #include "classlib/cstring.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 enum : UINT {
   IDS_ATTACHMENTS_ON_DESKTOP = 5024,  // "* Hay archivos %d adjuntos a este mensaje en el Desktop."

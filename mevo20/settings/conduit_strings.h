@@ -2,7 +2,7 @@
 // settings. The texts are loaded at the moment they are used.
 #pragma once
 #include "classlib/cstring.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 enum : UINT {
   IDS_CONDUIT_NAME = 5001,           // "Correo"

@@ -1,8 +1,8 @@
 #include "settings/mail_settings.h"
 
 #include "kvlog20.h"
-#include "os/files.h"
-#include "os/profile.h"
+#include "os/host_ext.h"
+#include "os/win32.h"
 #include "settings/conduit_strings.h"
 #include "settings/settings_paths.h"
 

@@ -14,8 +14,10 @@
 #include "../../peers/mapi32_scripted/scripted_mapi.h"
 #include "../../platform/classlib/tests/scoped_env.h"
 #include "../../platform/classlib/tests/test_dir.h"
+#include "classlib/entry_point.h"
 #include "log_capture.h"
 #include "mailsys/mapi32_sync.h"
+#include "os/module_names.h"
 #include "os/modules.h"
 #include "settings/mail_settings.h"
 
@@ -100,7 +102,7 @@ class ScriptedMapiTest : public MapiAdapterTest {
     UseLibrary(kScriptedLibrary);
     m_hLibrary = LoadLibraryA(MAPI32_LIBRARY);
     ASSERT_NE(m_hLibrary, nullptr) << "the scripted library is built into " << BuildLibFolder();
-    m_script = os_modules::EntryAs<ScriptedMapiFn>(GetProcAddress(m_hLibrary, "ScriptedMapi"))();
+    m_script = kd::EntryAs<ScriptedMapiFn>(GetProcAddress(m_hLibrary, "ScriptedMapi"))();
     *m_script = CMapiScript{};
   }
   void TearDown() override {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "mapi_fixture.h"
+#include "os/module_names.h"
 #include "store_fixtures.h"
 
 namespace {

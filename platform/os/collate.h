@@ -17,5 +17,5 @@
 #define CSTR_GREATER_THAN 3
 
 // Counts of -1 mean "up to the terminating zero". Returns 0 on bad arguments.
-int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1, LPCSTR lpString2,
+KD_OS_API int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1, LPCSTR lpString2,
                    int cchCount2);

@@ -13,6 +13,7 @@
 
 #include "os/cp1252.h"
 #include "os/files.h"
+#include "os/last_error.h"
 #include "os/paths.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "os/files.h"
+#include "os/last_error.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "os/cp1252.h"
+#include "os/msgbox_presenter.h"
 
 namespace {
 

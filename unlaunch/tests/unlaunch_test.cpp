@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classlib/string_table.h"
+#include "os/msgbox_presenter.h"
 #include "os/tests/messages_registry.h"
 #include "unlaunch.h"
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "mapi_fixture.h"
+#include "os/mapi_limits.h"
 
 namespace {
 namespace fs = std::filesystem;

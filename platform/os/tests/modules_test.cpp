@@ -12,11 +12,14 @@
 #include <string>
 
 #include "../../classlib/tests/test_dir.h"
+#include "os/module_names.h"
 #include "os/modules.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+void CodeOfThisProgram() {}
 
 TEST(ModuleNames, MapToSharedObjectFileNames) {
   struct Case {
@@ -101,7 +104,7 @@ TEST_F(Modules, LookUpOnlyTheModulesOwnExports) {
   HMODULE module = LoadLibraryA("kdtest.dll");
   ASSERT_NE(module, nullptr);
 
-  auto started = os_modules::EntryAs<std::uint16_t (*)()>(GetProcAddress(module, "KvLogStarted"));
+  auto started = reinterpret_cast<std::uint16_t (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(module, "KvLogStarted")));
   ASSERT_NE(started, nullptr);
   EXPECT_EQ(started(), 0);
 
@@ -163,13 +166,18 @@ TEST_F(Modules, KnowTheirFilesAndAddresses) {
                                  reinterpret_cast<LPCSTR>(GetProcAddress(module, "KvLogStarted")), &byAddress));
   EXPECT_EQ(byAddress, module);
 
-  // The program itself: its handle, its file, and its own code.
+  // The program itself: its handle, its file, and its own code; the OS
+  // layer's code lies in a module of its own.
   HMODULE program = GetModuleHandleA(nullptr);
   ASSERT_NE(program, nullptr);
   HMODULE ofThisCode = nullptr;
   EXPECT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                 reinterpret_cast<LPCSTR>(&GetModuleHandleA), &ofThisCode));
+                                 reinterpret_cast<LPCSTR>(&CodeOfThisProgram), &ofThisCode));
   EXPECT_EQ(ofThisCode, program);
+  HMODULE ofTheOsLayer = nullptr;
+  EXPECT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 reinterpret_cast<LPCSTR>(&GetModuleHandleA), &ofTheOsLayer));
+  EXPECT_NE(ofTheOsLayer, program);
   ASSERT_GT(GetModuleFileNameA(nullptr, buffer, sizeof buffer), 0u);
   EXPECT_EQ(fs::path(buffer).filename(), "platform_tests");
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "classlib/tests/test_dir.h"
+#include "os/command_line.h"
 #include "os/files.h"
 #include "os/process.h"
 

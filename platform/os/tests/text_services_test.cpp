@@ -7,7 +7,8 @@
 
 #include "os/collate.h"
 #include "os/cp1252.h"
-#include "os/crt.h"
+#include "os/host_ext.h"
+#include "os/text.h"
 
 namespace {
 
