@@ -1,27 +1,24 @@
 // The message in hand and the current desktop message: what the engine
 // works on between its calls of the mail-system operations.
 #include <cstring>
+#include <memory>
 
-#include "mailsys/mail_sync.h"
+#include "engine/mail_sync.h"
 
 CMessage* CMailSync::HoldNewMessage() {
-  m_pCurMessage = new CMessage;
-  return m_pCurMessage;
+  m_pCurMessage = std::make_unique<CMessage>();
+  return m_pCurMessage.get();
 }
 
-void CMailSync::DropCurMessage() {
-  delete m_pCurMessage;
-  m_pCurMessage = nullptr;
-}
+void CMailSync::DropCurMessage() { m_pCurMessage.reset(); }
 
-void CMailSync::StoreCurMessage() {
-  m_pMessageMgr->Add(m_pCurMessage);
-  m_pCurMessage = nullptr;
-}
+void CMailSync::StoreCurMessage() { m_pMessageMgr->Add(m_pCurMessage.release()); }
 
+// The store adopts the message only when the number is there; otherwise it
+// is dropped.
 void CMailSync::ReplaceWithCurMessage(int nIndex) {
-  if (!m_pMessageMgr->SetAt(nIndex, m_pCurMessage)) delete m_pCurMessage;
-  m_pCurMessage = nullptr;
+  if (m_pMessageMgr->SetAt(nIndex, m_pCurMessage.get())) m_pCurMessage.release();
+  m_pCurMessage.reset();
 }
 
 bool CMailSync::SelectDesktopMail(const CMessage& stored) {

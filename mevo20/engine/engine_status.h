@@ -12,6 +12,9 @@ constexpr LONG MAIL_NO_MEMORY = 0x100A;
 constexpr LONG MAIL_PACK_FAILED = 0x100F;
 // A handheld record could not be unpacked into a message.
 constexpr LONG MAIL_UNPACK_FAILED = 0x1010;
+// The mail library, the thunk or one of the library's entry points is not
+// available.
+constexpr LONG MAIL_LIBRARY_MISSING = 0x1100;
 
 // The link to the handheld is gone: the run must not talk to it any more.
 constexpr bool IsLinkError(LONG status) { return status != -1 && (status & CM_LINK_ERROR_BIT) != 0; }

@@ -8,16 +8,14 @@
 #include <unordered_set>
 
 #include "engine/handheld_ids.h"
+#include "engine/mail_sync.h"
 #include "engine/record_buffer.h"
-#include "log/log_strings.h"
+#include "handheld/hh_categories.h"
 #include "log/sync_log.h"
-#include "mailsys/mail_sync.h"
+#include "resources/conduit_strings.h"
 #include "text/text_ops.h"
 
 namespace {
-
-// Handheld categories.
-enum : LONG { CATEGORY_INBOX = 0, CATEGORY_OUTBOX = 1, CATEGORY_DELETED = 2, CATEGORY_FILED = 3, CATEGORY_DRAFT = 4 };
 
 constexpr WORD YIELD_PER_MESSAGE = 100;
 // A position-map request delivers at most this many ids (four bytes each
@@ -267,7 +265,7 @@ LONG CMailSync::OnHandheldDeleted() {
 // the place of its stored message, whose desktop copy is marked read and,
 // when it left the inbox, deleted.
 LONG CMailSync::OnHandheldChanged() {
-  CMessage* pRecord = m_pCurMessage;
+  CMessage* pRecord = m_pCurMessage.get();
   CMessage* pStored = nullptr;
   const int nIndex = m_pMessageMgr->FindByRecordId(pRecord->m_nRecordId, &pStored);
   if (nIndex < 0) {

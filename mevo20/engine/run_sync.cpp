@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/mail_sync.h"
 #include "engine/record_buffer.h"
-#include "entry/sync_properties.h"
+#include "engine/sync_properties.h"
+#include "handheld/hh_categories.h"
 #include "handheld/mail_account.h"
 #include "log/sync_log.h"
-#include "mailsys/mail_sync.h"
 #include "settings/mail_settings.h"
 
 namespace {
@@ -17,8 +18,6 @@ namespace {
 // Yields to the sync manager at the run's milestones.
 enum : WORD { YIELD_STARTED = 30, YIELD_BEFORE_LOGON = 1000, YIELD_AROUND_STORE = 500 };
 
-// The handheld category of mail waiting to be sent.
-constexpr WORD CATEGORY_OUTBOX = 1;
 // Preference blocks of the mail application.
 enum : WORD { PREFS_SYNC = 1, PREFS_SYNC_ALTERNATE = 2, PREFS_SIGNATURE = 3 };
 // How the mail database is opened: read, write, and records marked secret.

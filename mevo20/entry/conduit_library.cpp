@@ -6,11 +6,11 @@
 #include <new>
 #include <optional>
 
+#include "engine/sync_properties.h"
 #include "entry/mail_system_choice.h"
-#include "entry/sync_properties.h"
 #include "mailsys/mapi32_sync.h"
 #include "os/win32.h"
-#include "settings/conduit_strings.h"
+#include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "classlib/entry_point.h"
 #include "os/win32.h"
-#include "settings/conduit_strings.h"
+#include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
 #include "sync_host.h"
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "classlib/ctime.h"
+#include "handheld/hh_categories.h"
 #include "handheld/mail_account.h"
 #include "prefs/filter.h"
 #include "store/message.h"
@@ -208,7 +209,7 @@ LONG CHHMailConverter::PackMail(CFilter* pPrefs, CMessage* pMessage, HHRecordReq
   texts[TEXT_TO] = RecipientList(m, RECIPIENT_TO);
   texts[TEXT_CC] = RecipientList(m, RECIPIENT_CC);
   texts[TEXT_BCC] = RecipientList(m, RECIPIENT_BCC);
-  if (m.m_nCategory == 0) texts[TEXT_SENT_TO] = userAccount;
+  if (m.m_nCategory == CATEGORY_INBOX) texts[TEXT_SENT_TO] = userAccount;
   texts[TEXT_BODY] = Without(m.m_strBody, '\r');
 
   // The record takes its header, each text with its terminator, and one

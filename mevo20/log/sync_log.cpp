@@ -1,20 +1,20 @@
 #include "log/sync_log.h"
 
 #include "kvlog20.h"
-#include "log/log_strings.h"
+#include "resources/conduit_strings.h"
 #include "store/message.h"
 
 namespace {
 
 void AddLine(const CString& text, LONG kind) { KvAddLogLine(text, kind, 0); }
 
-void AddString(UINT nStringId, LONG kind) { AddLine(LoadLogString(nStringId), kind); }
+void AddString(UINT nStringId, LONG kind) { AddLine(ConduitString(nStringId), kind); }
 
 // Every problem block starts with the header until this run has an entry.
 void AddHeader() {
   if (KvLogStarted() != 0) return;
   CString header;
-  header.Format("-- %s", static_cast<const char*>(LoadLogString(IDS_CONDUIT_NAME)));
+  header.Format("-- %s", static_cast<const char*>(ConduitString(IDS_CONDUIT_NAME)));
   AddLine(header, LOG_TEXT);
 }
 
@@ -37,7 +37,7 @@ CString DescribeMessage(const CMessage& message) {
     label = IDS_TO;
   }
   if (!who.IsEmpty())
-    line.Format("\t%s%s", static_cast<const char*>(LoadLogString(label)), static_cast<const char*>(who));
+    line.Format("\t%s%s", static_cast<const char*>(ConduitString(label)), static_cast<const char*>(who));
   if (message.m_Date.GetTime() != 0) {
     line += ", ";
     line.AppendFormat("%.1ld/%.1ld/%.4ld", static_cast<long>(message.m_Date.GetMonth()),
@@ -53,8 +53,8 @@ void LogRunStarted() { AddLine("", LOG_RUN_STARTED); }
 void LogRunEnded(bool bFailed) { AddString(IDS_CONDUIT_NAME, bFailed ? LOG_RUN_FAILED : LOG_RUN_SUCCEEDED); }
 
 void LogSettingsMissing() {
-  AddLine("--" + LoadLogString(IDS_CONDUIT_NAME), LOG_TEXT);
-  AddString(IDS_NOT_CONFIGURED, LOG_TEXT);
+  AddLine("--" + ConduitString(IDS_CONDUIT_NAME), LOG_TEXT);
+  AddString(IDS_CONDUIT_NOT_CONFIGURED, LOG_TEXT);
 }
 
 void LogPurgeFailed() {

@@ -2,7 +2,7 @@
 // live in their own files; the others answer with the defaults of CMailSync
 // until their mail system's code comes.
 #pragma once
-#include "mailsys/mail_sync.h"
+#include "engine/mail_sync.h"
 #include "mailsys/mapi32_sync.h"
 #include "mailsys/mapi_common.h"
 

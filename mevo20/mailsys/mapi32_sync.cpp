@@ -1,13 +1,14 @@
 #include "mailsys/mapi32_sync.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "classlib/entry_point.h"
 #include "conmgr20.h"
-#include "log/log_strings.h"
 #include "log/sync_log.h"
 #include "os/win32.h"
+#include "resources/conduit_strings.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ LONG CMapi32Sync::DeleteMail() {
   LONG status = MAIL_LIBRARY_MISSING;
   if (const auto remove = Entry<LPMAPIDELETEMAIL>("MAPIDeleteMail"))
     status = static_cast<LONG>(remove(m_hMapiSession, 0, m_szCurMailId, 0, 0));
-  return Reported(status, IDS_MAIL_NOT_DELETED, m_pCurMessage);
+  return Reported(status, IDS_MAIL_NOT_DELETED, m_pCurMessage.get());
 }
 
 LONG CMapi32Sync::MarkMailRead() {
@@ -113,7 +114,7 @@ LONG CMapi32Sync::MarkMailRead() {
   if (const auto read = Entry<LPMAPIREADMAIL>("MAPIReadMail"))
     status = static_cast<LONG>(read(m_hMapiSession, 0, m_szCurMailId, MAPI_ENVELOPE_ONLY, 0, &m_pReadMessage));
   if (status == 0) FreeMail();
-  return Reported(status, IDS_MAIL_NOT_MARKED_READ, m_pCurMessage);
+  return Reported(status, IDS_MAIL_NOT_MARKED_READ, m_pCurMessage.get());
 }
 
 LONG CMapi32Sync::ReadMail() {
@@ -121,9 +122,9 @@ LONG CMapi32Sync::ReadMail() {
   if (const auto read = Entry<LPMAPIREADMAIL>("MAPIReadMail"))
     status = static_cast<LONG>(read(m_hMapiSession, 0, m_szCurMailId, MAPI_PEEK, 0, &m_pReadMessage));
   if (status == 0) {
-    // The engine owns the new message from here on.
-    m_pCurMessage = new CMessage;
-    ConvertDesktopMail(m_pCurMessage);
+    // The engine holds the new message from here on.
+    m_pCurMessage = std::make_unique<CMessage>();
+    ConvertDesktopMail(m_pCurMessage.get());
     FreeMail();
   }
   return Reported(status, IDS_MAIL_NOT_READ, nullptr);

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "mailsys/mailsys_strings.h"
+#include "handheld/hh_categories.h"
+#include "resources/conduit_strings.h"
 #include "settings/mail_settings.h"
 #include "text/address.h"
 
@@ -63,7 +64,7 @@ void CMapiCommon::BuildDesktopMail(CMessage* pMessage) {
   else
     m_szCurMailId[0] = '\0';
 
-  CString subject = pMessage->m_nPriority == PRIORITY_HIGH ? MailSystemString(IDS_HIGH_PRIORITY_PREFIX) : CString();
+  CString subject = pMessage->m_nPriority == PRIORITY_HIGH ? ConduitString(IDS_HIGH_PRIORITY_PREFIX) : CString();
   subject += pMessage->m_strSubject.Get();
   m_OutMessage.lpszSubject = OutText(subject.Left(MAPI_SUBJECT_LENGTH));
 
@@ -143,7 +144,7 @@ void CMapiCommon::ConvertDesktopMail(CMessage* pMessage) {
   const MapiMessage& read = *m_pReadMessage;
   pMessage->m_nRecState = RECSTATE_UNCHANGED;
   pMessage->m_nRecordId = 0;
-  pMessage->m_nCategory = 0;
+  pMessage->m_nCategory = CATEGORY_INBOX;
   pMessage->m_bHHRead = 0;
   pMessage->m_bRemove = 0;
   pMessage->m_bOnHandheld = 0;
@@ -169,7 +170,7 @@ void CMapiCommon::ConvertDesktopMail(CMessage* pMessage) {
 
   CString body;
   if (read.nFileCount > 0) {
-    body.Format(MailSystemString(IDS_ATTACHMENTS_ON_DESKTOP), static_cast<int>(read.nFileCount));
+    body.Format(ConduitString(IDS_ATTACHMENTS_ON_DESKTOP), static_cast<int>(read.nFileCount));
     body += "\r\n\r\n";
   }
   pMessage->m_strBody = body + TextOrEmpty(read.lpszNoteText);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "mailsys/mail_sync.h"
+#include "engine/mail_sync.h"
 #include "os/win32.h"
 
 class CMailSettings;

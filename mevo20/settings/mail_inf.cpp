@@ -1,7 +1,7 @@
 #include "settings/mail_inf.h"
 
 #include "os/win32.h"
-#include "settings/conduit_strings.h"
+#include "resources/conduit_strings.h"
 
 namespace {
 

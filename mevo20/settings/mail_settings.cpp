@@ -1,9 +1,9 @@
 #include "settings/mail_settings.h"
 
-#include "kvlog20.h"
+#include "log/sync_log.h"
 #include "os/host_ext.h"
 #include "os/win32.h"
-#include "settings/conduit_strings.h"
+#include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
 
 namespace {
@@ -46,11 +46,6 @@ void DropNotApplicable(CString& value) {
   if (value == ConduitString(IDS_NOT_APPLICABLE)) value.Empty();
 }
 
-void LogMissingSettings() {
-  KvAddLogLine(CString("--") + ConduitString(IDS_CONDUIT_NAME), KV_TEXT, 0);
-  KvAddLogLine(ConduitString(IDS_CONDUIT_NOT_CONFIGURED), KV_TEXT, 0);
-}
-
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
@@ -66,7 +61,7 @@ bool CreatePrivateProfile(const char* path) {
 LONG CMailSettings::Load(const char* directory) {
   const CString path = SyncIniPath(directory);
   if (!Exists(path)) {
-    LogMissingSettings();
+    LogSettingsMissing();
     CMailSection section(path);
     if (CreatePrivateProfile(path)) section.Write(IDS_KEY_ACTIVATE, LONG{0});
     return -1;

@@ -1,7 +1,7 @@
 #include "settings/settings_paths.h"
 
 #include "os/host_ext.h"
-#include "settings/conduit_strings.h"
+#include "resources/conduit_strings.h"
 
 namespace {
 

@@ -68,8 +68,8 @@ LONG CMemoryDesktop::FindNextMail() {
 
 LONG CMemoryDesktop::ReadMail() {
   if (m_State.Fails("ReadMail") || !m_State.Find(CurrentId())) return CMailSync::ReadMail();
-  m_pCurMessage = new CMessage;
-  ConvertDesktopMail(m_pCurMessage);
+  m_pCurMessage = std::make_unique<CMessage>();
+  ConvertDesktopMail(m_pCurMessage.get());
   return 0;
 }
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "mailsys/mail_sync.h"
+#include "engine/mail_sync.h"
 
 struct CDesktopRecipient {
   LONG nType = RECIPIENT_TO;

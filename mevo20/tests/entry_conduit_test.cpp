@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../../platform/classlib/tests/test_dir.h"
+#include "engine/sync_properties.h"
 #include "entry/conduit_library.h"
 #include "entry/mail_system_choice.h"
-#include "entry/sync_properties.h"
 #include "kvlog20.h"
 #include "os/modules.h"
 #include "os/paths.h"

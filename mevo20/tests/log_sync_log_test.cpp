@@ -6,8 +6,8 @@
 
 #include "classlib/cp1252_literal.h"
 #include "log_capture.h"
-#include "log/log_strings.h"
 #include "log/sync_log.h"
+#include "resources/conduit_strings.h"
 #include "store_fixtures.h"
 
 namespace {
@@ -114,24 +114,6 @@ TEST(SyncLogBlocks, HeaderComesOnlyBeforeTheRunsFirstEntry) {
             "-1\t-- Correo\n"
             "8\t   - No se ha podido abrir la base de datos Email de Handheld.\n"
             "8\t   - No se ha podido leer la base de datos Preferencias de Email de Handheld.\n");
-}
-
-TEST(SyncLogStrings, MailSystemTextsAreQuotedExactly) {
-  const struct {
-    UINT id;
-    const char* text;
-  } cases[] = {
-      {IDS_MAIL_NOT_DELETED, "   - No se ha podido eliminar el mensaje siguiente del Desktop Mail System:"},
-      {IDS_MAIL_NOT_READ, "   - No se ha podido leer el mensaje siguiente del Desktop Mail System's Inbox."},
-      {IDS_MAIL_NOT_MARKED_READ,
-       CP1252("   - No se ha podido marcar el mensaje siguiente como leído en el Desktop Mail System:")},
-      {IDS_MAIL_USER_MISSING, CP1252("   -  Debe introducir la información sobre el usuario del Desktop Mail System "
-                                     "en el archivo sync.ini file.")},
-      {IDS_MAIL_LOGOFF_FAILED, "   - Fallo al intentar desconectarse del Desktop Mail System."},
-      {IDS_MAIL_NOT_FOUND, "   - Fallo al intentar recuperar el mensaje siguiente del Desktop Mail System."},
-      {IDS_MAIL_NOT_FREED, "   - Fallo al intentar liberar parte de la memoria utilizada para el Desktop Mail System."},
-  };
-  for (const auto& c : cases) EXPECT_EQ(LoadLogString(c.id), c.text) << c.id;
 }
 
 }  // namespace

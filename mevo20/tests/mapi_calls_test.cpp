@@ -86,7 +86,6 @@ TEST_F(MapiCalls, OperationsPassTheirArgumentsAndNoUserInterface) {
     EXPECT_EQ(c.call(), 0) << c.name;
     EXPECT_EQ(m_script->calls, c.calls) << c.name;
   }
-  delete m_adapter.m_pCurMessage;
   EXPECT_EQ(m_adapter.m_hMapiLib, nullptr) << "the library is unloaded";
   EXPECT_EQ(m_adapter.KeepsMailIds(), 0);
   EXPECT_EQ(m_log.Entries(), "");
@@ -118,8 +117,8 @@ TEST_F(MapiCalls, FailuresAreReportedAndPassedUp) {
   Open();
   MapiMessage read{};
   m_script->readMessage = &read;
-  std::unique_ptr<CMessage> current(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
-  m_adapter.m_pCurMessage = current.get();
+  m_adapter.m_pCurMessage.reset(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
+  CMessage* const current = m_adapter.m_pCurMessage.get();
   m_adapter.SetCurMailId("msg-9");
   const std::string described = "-1\t\tDesde:luis@ejemplo.es, Asunto\n";
   struct Case {
@@ -135,7 +134,7 @@ TEST_F(MapiCalls, FailuresAreReportedAndPassedUp) {
        MailSystemBlock(kNotMarked) + described},
       {"MAPIDeleteMail", MAPI_E_ACCESS_DENIED, [&] { return m_adapter.DeleteMail(); },
        MailSystemBlock(kNotDeleted) + described},
-      {"MAPISendMail", MAPI_E_UNKNOWN_RECIPIENT, [&] { return m_adapter.SendMail(current.get()); },
+      {"MAPISendMail", MAPI_E_UNKNOWN_RECIPIENT, [&] { return m_adapter.SendMail(current); },
        MailSystemBlock(kNotSent) + described},
       {"MAPIFreeBuffer", MAPI_E_FAILURE, [&] { return m_adapter.FreeMail(); }, MailSystemBlock(kNotFreed)},
       {"MAPILogoff", MAPI_E_INVALID_SESSION, [&] { return m_adapter.CloseMailSystem(); },
@@ -146,7 +145,7 @@ TEST_F(MapiCalls, FailuresAreReportedAndPassedUp) {
     m_script->failures = {{c.entry, c.status}};
     EXPECT_EQ(c.call(), static_cast<LONG>(c.status)) << c.entry;
     EXPECT_EQ(log.Entries(), c.log) << c.entry;
-    EXPECT_EQ(m_adapter.m_pCurMessage, current.get()) << c.entry << ": no message is made";
+    EXPECT_EQ(m_adapter.m_pCurMessage.get(), current) << c.entry << ": no message is made";
     if (std::string(c.entry) == "MAPIFindNext") {
       EXPECT_STREQ(m_adapter.m_szCurMailId, "msg-9") << "the id stays";
     }
@@ -180,7 +179,8 @@ TEST_F(MapiCalls, ReadDeletesTheAttachmentFilesBeforeFreeing) {
   m_script->readMessage = &read;
 
   ASSERT_EQ(m_adapter.ReadMail(), 0);
-  std::unique_ptr<CMessage> message(m_adapter.m_pCurMessage);
+  const std::unique_ptr<CMessage> message = std::move(m_adapter.m_pCurMessage);
+  ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->m_strBody, "* Hay archivos 3 adjuntos a este mensaje en el Desktop.\r\n\r\nOs mando el itinerario.");
   EXPECT_FALSE(std::filesystem::exists(first));
   EXPECT_FALSE(std::filesystem::exists(second));

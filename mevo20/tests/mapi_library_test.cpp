@@ -54,9 +54,8 @@ TEST_F(MapiLibrary, MissingLibraryFailsEveryOperation) {
     EXPECT_EQ(m_adapter.m_hMapiLib, nullptr);
   }
 
-  std::unique_ptr<CMessage> current(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
-  m_adapter.m_pCurMessage = current.get();
-  for (const Operation& op : OperationsAfterLogon(current.get())) {
+  m_adapter.m_pCurMessage.reset(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
+  for (const Operation& op : OperationsAfterLogon(m_adapter.m_pCurMessage.get())) {
     RunLogFile log;
     EXPECT_EQ(op.call(m_adapter), MAIL_LIBRARY_MISSING) << op.name;
     EXPECT_EQ(log.Entries(), op.log) << op.name;
@@ -66,11 +65,11 @@ TEST_F(MapiLibrary, MissingLibraryFailsEveryOperation) {
 TEST_F(MapiLibrary, LibraryWithoutAnEntryPointFailsThatOperation) {
   UseLibrary(kLogonOnlyLibrary);
   ASSERT_EQ(m_adapter.OpenMailSystem(), 0) << "MAPILogon is there";
-  std::unique_ptr<CMessage> current(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
+  m_adapter.m_pCurMessage.reset(NewMessage("Asunto", "luis@ejemplo.es", 0, ""));
+  CMessage* const current = m_adapter.m_pCurMessage.get();
   current->m_pRecipients->Add(NewRecipient(RECIPIENT_TO, "Luis", "luis@ejemplo.es"));
   current->m_nToCount = 1;
-  m_adapter.m_pCurMessage = current.get();
-  for (const Operation& op : OperationsAfterLogon(current.get())) {
+  for (const Operation& op : OperationsAfterLogon(current)) {
     RunLogFile log;
     EXPECT_EQ(op.call(m_adapter), MAIL_LIBRARY_MISSING) << op.name;
     EXPECT_EQ(log.Entries(), op.log) << op.name;

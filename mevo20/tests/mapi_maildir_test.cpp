@@ -35,7 +35,7 @@ class MapiMaildir : public MapiAdapterTest {
     m_adapter.SetCurMailId("");
     while (m_adapter.FindNextMail() == 0 && m_adapter.m_szCurMailId[0] != '\0') {
       EXPECT_EQ(m_adapter.ReadMail(), 0);
-      read.emplace_back(m_adapter.m_pCurMessage);
+      read.push_back(std::move(m_adapter.m_pCurMessage));
       EXPECT_TRUE(fs::is_empty(m_dir.Root() / "tmp")) << "no attachment file outlives its read";
     }
     return read;
@@ -128,7 +128,7 @@ TEST_F(MapiMaildir, MarkedReadAndDeletedMessagesLeaveTheInboxUnread) {
   EXPECT_EQ(m_adapter.CloseMailSystem(), 0);
 
   RunLogFile log;
-  m_adapter.m_pCurMessage = inbox[0].get();
+  m_adapter.m_pCurMessage = std::move(inbox[0]);
   ASSERT_EQ(m_adapter.OpenMailSystem(), 0);
   m_adapter.SetCurMailId("no-such-message");
   EXPECT_EQ(m_adapter.DeleteMail(), MAPI_E_INVALID_MESSAGE);

@@ -194,4 +194,45 @@ TEST_F(SyncManager, DumpsAMessageStoreAndSaysWhereADamagedOneStops) {
   EXPECT_EQ(Syncmgr({"dump-store"}).status, 1);
 }
 
+// The conduit's own program lists the texts as stored (1252) and repeats
+// where and why it stopped in one line on its error stream.
+TEST_F(SyncManager, DumpProgramListsTheStoredBytesAndSaysWhyItStopped) {
+  const std::string program = Quote(BuildDir() + "/bin/dump_store");
+  Write("cut.dat", OneMessageStoreCutShort());
+  const std::string cut = Quote(m_dir.Path("cut.dat"));
+
+  const Outcome listing = Shell("{ " + program + " " + cut + " 2>/dev/null; }");
+  EXPECT_EQ(listing.status, 1) << listing.output;
+  EXPECT_TRUE(Contains(listing.output, "m_strSubject: \"A\xF1o\"\n")) << listing.output;
+  EXPECT_TRUE(Contains(listing.output, "\nstopped at byte 36 of 38:")) << listing.output;
+
+  const Outcome reason = Shell("{ " + program + " " + cut + " >/dev/null; }");
+  EXPECT_EQ(reason.output,
+            "dump_store: stopped at byte 36 of 38: the file ends inside message 1 after m_strSubject; "
+            "0 of 1 messages read\n");
+
+  Write("mail.dat", std::string("\0\0\0\0", 4));
+  const Outcome whole = Shell("{ " + program + " " + Quote(m_dir.Path("mail.dat")) + " >/dev/null; }");
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_EQ(whole.output, "") << "nothing on the error stream";
+
+  const Outcome usage = Shell(program);
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.output, "dump_store: uso: dump_store MAIL.DAT\n");
+}
+
+// dump-store runs the program beside syncmgr's own binary: a syncmgr
+// without one fails, whatever the search path or the current folder hold.
+TEST_F(SyncManager, DumpStoreRunsOnlyTheProgramBesideSyncmgr) {
+  fs::create_directories(m_dir.Root() / "alone");
+  fs::copy_file(BuildDir() + "/bin/syncmgr", m_dir.Root() / "alone" / "syncmgr");
+  Write("mail.dat", std::string("\0\0\0\0", 4));
+  const std::string bin = Quote(BuildDir() + "/bin");
+  const Outcome run = Shell("cd " + bin + " && PATH=" + bin + ":\"$PATH\" " + Quote(m_dir.Path("alone/syncmgr")) +
+                            " dump-store " + Quote(m_dir.Path("mail.dat")));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(Contains(run.output, "syncmgr: no se puede ejecutar " + m_dir.Path("alone/dump_store"))) << run.output;
+  EXPECT_FALSE(Contains(run.output, "messages:")) << run.output;
+}
+
 }  // namespace

@@ -1,12 +1,17 @@
-// The sync log's texts, in the wording the user reads after a run.
-#include "log/log_strings.h"
+// The conduit's texts, in the wording the user reads: the sync log, the mail
+// systems' additions to a message, and the names of the files, sections and
+// keys of its settings.
+#include "resources/conduit_strings.h"
+
+#include <cstddef>
+#include <iterator>
 
 #include "classlib/cp1252_literal.h"
 #include "classlib/string_table.h"
 
 namespace {
 
-const StringResource kLogStrings[] = {
+constexpr StringResource kStrings[] = {
     {IDS_CHECK_CONNECTIONS, CP1252("     Verifique las conexiones y vuelva a intentarlo.")},
     {IDS_HANDHELD_FULL, CP1252("     Es posible que Tavix esté lleno. Verifique la aplicación Memoria.")},
     {IDS_DISK_FULL, CP1252("     Es posible que el disco del PC esté lleno. Verifique el espacio del disco y vuelva a "
@@ -17,6 +22,7 @@ const StringResource kLogStrings[] = {
     {IDS_RECORD_UNREADABLE, CP1252("   - No se ha podido leer el registro siguiente de Tavix.")},
     {IDS_STORE_NOT_SAVED, CP1252("   - No se ha podido guardar el archivo del PC.")},
     {IDS_CONDUIT_NAME, CP1252("Correo")},
+    {IDS_NOT_APPLICABLE, CP1252("No corresponde")},
     {IDS_FROM, CP1252("Desde:")},
     {IDS_DATABASE_NOT_OPENED, CP1252("   - No se ha podido abrir la base de datos Email de Handheld.")},
     {IDS_PREFS_UNREADABLE, CP1252("   - No se ha podido leer la base de datos Preferencias de Email de Handheld.")},
@@ -34,15 +40,47 @@ const StringResource kLogStrings[] = {
      CP1252("   - Fallo al intentar liberar parte de la memoria utilizada para el Desktop Mail System.")},
     {IDS_TO, CP1252("A:")},
     {IDS_MESSAGE_TRUNCATED, CP1252("   - El mensaje siguiente se ha truncado en el Handheld:")},
-    {IDS_NOT_CONFIGURED, CP1252("\tEl conducto de Mail no está configurado correctamente.  Utilice la opción "
-                                "Personalizar del Administrador de Kelvane para configurar el conducto de Mail.")},
+    {IDS_ATTACHMENTS_ON_DESKTOP, CP1252("* Hay archivos %d adjuntos a este mensaje en el Desktop.")},
+    {IDS_CONDUIT_NOT_CONFIGURED,
+     CP1252("\tEl conducto de Mail no está configurado correctamente.  Utilice la opción Personalizar del "
+            "Administrador de Kelvane para configurar el conducto de Mail.")},
+    {IDS_KEY_USER_ACCOUNT, CP1252("UserAccount")},
+    {IDS_KEY_PROFILE, CP1252("Profile")},
+    {IDS_KEY_DESKTOP_TO_HANDHELD, CP1252("DesktopToHandheld")},
+    {IDS_KEY_PASSWORD, CP1252("Password")},
+    {IDS_KEY_POST_OFFICE, CP1252("PostOffice")},
+    {IDS_KEY_GATEWAY, CP1252("Gateway")},
+    {IDS_KEY_ACTIVATE, CP1252("Activate")},
+    {IDS_KEY_INTERFACE, CP1252("Interface")},
+    {IDS_KEY_SYSTEM, CP1252("System")},
+    {IDS_SECTION_MAIL, CP1252("Mail")},
+    {IDS_SYNC_INI, CP1252("sync.ini")},
+    {IDS_MAIL_INF, CP1252("mail.inf")},
+    {IDS_INF_SYSTEM, CP1252("System")},
+    {IDS_INF_INTERFACE, CP1252("Interface")},
+    {IDS_INF_WIN31, CP1252("Win31")},
+    {IDS_INF_WIN95, CP1252("Win95")},
+    {IDS_INF_WINNT, CP1252("WinNT")},
+    {IDS_INF_ENABLED_FIELDS, CP1252("EnabledFields")},
+    {IDS_HELP_FILE, CP1252("mevo20.hlp")},
+    {IDS_HIGH_PRIORITY_PREFIX, CP1252("(Alta prioridad) ")},
+    {IDS_SECTION_CORE, CP1252("Core")},
+    {IDS_KEY_KELVANE_PATH, CP1252("KelvanePath")},
 };
 
-const CStringTableRegistration kRegistration(kLogStrings);
+// Kept in rising id order, so that no id can be given two texts.
+constexpr bool IdsRise() {
+  for (std::size_t i = 1; i < std::size(kStrings); ++i)
+    if (kStrings[i - 1].id >= kStrings[i].id) return false;
+  return true;
+}
+static_assert(IdsRise(), "the conduit's string ids must rise through the table");
+
+const CStringTableRegistration kRegistration(kStrings);
 
 }  // namespace
 
-CString LoadLogString(UINT nID) {
+CString ConduitString(UINT nID) {
   CString text;
   text.LoadString(nID);
   return text;

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "log_capture.h"
 #include "log/sync_log.h"
+#include "log_capture.h"
 #include "mailsys/adapters.h"
 #include "store_fixtures.h"
 
@@ -33,9 +33,9 @@ TEST(MailSystemDefaults, EveryPublicOperationReportsAndReturnsItsString) {
   const std::string header = "-1\t-- Correo\n";
   const std::string described = "-1\t, Asunto\n";
   BareAdapter adapter;
-  std::unique_ptr<CMessage> current(NewMessage("Asunto", "", 0, ""));
-  adapter.m_pCurMessage = current.get();
-  CMessage* sent = current.get();
+  adapter.m_pCurMessage.reset(NewMessage("Asunto", "", 0, ""));
+  CMessage* const current = adapter.m_pCurMessage.get();
+  CMessage* sent = current;
   struct Case {
     const char* name;
     std::function<LONG()> call;
@@ -68,7 +68,7 @@ TEST(MailSystemDefaults, EveryPublicOperationReportsAndReturnsItsString) {
     EXPECT_EQ(log.Entries(), c.log) << c.name;
   }
   // A failed read makes no message.
-  EXPECT_EQ(adapter.m_pCurMessage, current.get());
+  EXPECT_EQ(adapter.m_pCurMessage.get(), current);
 }
 
 TEST(MailSystemDefaults, ProtectedOperationsDoNothing) {

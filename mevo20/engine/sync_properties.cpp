@@ -1,4 +1,4 @@
-#include "entry/sync_properties.h"
+#include "engine/sync_properties.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "mailsys/mail_sync.h"
+#include "engine/mail_sync.h"
 
 #include <cstring>
 #include <new>
 
-#include "log/log_strings.h"
 #include "log/sync_log.h"
+#include "resources/conduit_strings.h"
 #include "settings/mail_settings.h"
 
 namespace {
@@ -29,8 +29,8 @@ CMailSync::~CMailSync() = default;
 
 LONG CMailSync::SendMail(CMessage* pMessage) { return Report(IDS_MAIL_NOT_SENT, pMessage); }
 LONG CMailSync::FindNextMail() { return Report(IDS_MAIL_NOT_FOUND, nullptr); }
-LONG CMailSync::DeleteMail() { return Report(IDS_MAIL_NOT_DELETED, m_pCurMessage); }
-LONG CMailSync::MarkMailRead() { return Report(IDS_MAIL_NOT_MARKED_READ, m_pCurMessage); }
+LONG CMailSync::DeleteMail() { return Report(IDS_MAIL_NOT_DELETED, m_pCurMessage.get()); }
+LONG CMailSync::MarkMailRead() { return Report(IDS_MAIL_NOT_MARKED_READ, m_pCurMessage.get()); }
 LONG CMailSync::ReadMail() { return Report(IDS_MAIL_NOT_READ, nullptr); }
 LONG CMailSync::FreeMail() { return Report(IDS_MAIL_NOT_FREED, nullptr); }
 LONG CMailSync::ResolveName(const CString&, std::unique_ptr<CString>&, std::unique_ptr<CString>&) { return 0; }

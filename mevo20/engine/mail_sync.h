@@ -25,10 +25,6 @@ class CMailSettings;
 class CRecordBuffer;
 class CSyncPropertiesCopy;
 
-// The mail library, the thunk or one of the library's entry points is not
-// available.
-constexpr LONG MAIL_LIBRARY_MISSING = 0x1100;
-
 // The host's progress callback, kept with the run.
 using ProgressCallback = void (*)(const char* pszText);
 
@@ -128,7 +124,7 @@ class CMailSync {
   BYTE m_nDbHandle = 0;
 
   std::unique_ptr<CMessageMgr> m_pMessageMgr;  // "mail.dat", from LoadMessageStore on
-  CMessage* m_pCurMessage = nullptr;            // not owned
+  std::unique_ptr<CMessage> m_pCurMessage;      // the message in hand, until stored or dropped
   std::unique_ptr<CFilter> m_pMailPrefs;        // the handheld's mail preferences
   MailRef m_CurMailRef;                         // current desktop message (VIM)
   char m_szCurMailId[CUR_MAIL_ID_SIZE] = {};    // current desktop message (Simple MAPI)
@@ -142,9 +138,9 @@ class CMailSync {
   CString StorePath() const;
   const CFilter& MailPrefs() const;
 
-  // The message in hand belongs to the step that made it (or to the engine,
-  // once ReadMail made it) until the store adopts it or it is dropped;
-  // m_pCurMessage is null afterwards, so it never names a deleted message.
+  // The message in hand, made by a step or by ReadMail, is held by the
+  // engine until the store adopts it or it is dropped; m_pCurMessage is
+  // null afterwards. HoldNewMessage gives the new message it holds.
   CMessage* HoldNewMessage();
   void DropCurMessage();
   void StoreCurMessage();
