@@ -464,7 +464,7 @@ TEST(AddressDuplicate, CopiesThatStopLeaveTheirRowBehind) {
     const char* phone1;  // phone 1 of the copy
   } cases[] = {
       {"without identity nothing is copied", 0, 2, -1, "", ""},
-      {"a display phone never set stops before the phones", 1, 0, eFieldAccessFailed, "Pi", ""},
+      {"a display phone never set is left out", 1, 0, 0, "Pi", "111"},
       {"a full copy", 1, 3, 0, "Pi", "111"},
   };
   for (const Case& c : cases) {
@@ -478,6 +478,7 @@ TEST(AddressDuplicate, CopiesThatStopLeaveTheirRowBehind) {
     EXPECT_EQ(table.GetRecordCount(), 2) << c.name;
     EXPECT_EQ(Text(dest, &CAddressRecord::GetName), c.name3) << c.name;
     EXPECT_EQ(Phone(dest, 1), c.phone1) << c.name;
+    EXPECT_EQ(dest == src, c.result == 0 ? 1 : 0) << c.name;
   }
 
   CAddressTable table;

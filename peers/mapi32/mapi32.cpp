@@ -7,7 +7,7 @@
 
 #include "buffers.h"
 #include "mailbox/mime.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "os/mapi_limits.h"
 #include "read_mail.h"
 #include "resolve.h"

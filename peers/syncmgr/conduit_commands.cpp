@@ -11,7 +11,7 @@
 #include "commands.h"
 #include "conmgr20.h"
 #include "kvlog20.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "os/modules.h"
 #include "sync_host.h"
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "commands.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "os/profile.h"
 #include "os/text.h"
 #include "os/win_types.h"

@@ -6,7 +6,7 @@
 
 #include "classlib/string_table.h"
 #include "os/collate.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 #include "os/cp1252_table.h"
 

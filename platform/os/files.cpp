@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "os/paths.h"
 
 namespace {

@@ -1,8 +1,11 @@
-// The host extensions: the little that deliverable code needs beyond the
-// Win32 API (os/win32.h). Everything else of the OS layer is Win32 by name and
-// signature; a back end over the real Win32 API provides these too, and
-// deliverable code does not change.
+// The host extensions: the little that code of this system needs beyond the
+// Win32 API (os/win32.h), which a back end over the real Win32 API provides as
+// well, so that the code does not change. Everything else the OS layer offers
+// deliverables is Win32 by name and signature.
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "os/win_types.h"
 
 namespace os_paths {
@@ -31,3 +34,19 @@ constexpr int RAND_MAX_VALUE = 0x7FFF;
 KD_OS_API void srand(unsigned int seed);
 KD_OS_API int rand();
 }  // namespace crt
+
+// Code page 1252, the character set of every text this system stores: its
+// letter cases (A<->a, Á<->á, Š<->š, Ÿ<->ÿ, never the C locale's) and its
+// conversions to and from UTF-8, for the terminal and for mail that arrives
+// in UTF-8. Code that can use the Win32 text functions (os/text.h) or
+// CString does.
+namespace cp1252 {
+KD_OS_API char ToUpper(char c);
+KD_OS_API char ToLower(char c);
+KD_OS_API bool IsAlpha(char c);
+// Case-insensitive three-way comparison of two counted texts (<0, 0, >0).
+KD_OS_API int CompareNoCase(std::string_view a, std::string_view b);
+KD_OS_API std::string ToUtf8(std::string_view text);
+// Characters that code page 1252 cannot hold become '?'.
+KD_OS_API std::string FromUtf8(std::string_view text);
+}  // namespace cp1252

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 LPSTR CharUpperA(LPSTR lpsz) {
   for (char* p = lpsz; p && *p; ++p) *p = cp1252::ToUpper(*p);

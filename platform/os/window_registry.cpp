@@ -16,7 +16,7 @@
 #include <cstring>
 #include <utility>
 
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "os/message_wire.h"
 
 namespace os_windows {
