@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "classlib/app.h"
-#include "classlib/tests/test_dir.h"
 #include "core/message_pump.h"
+#include "test_support/temp_dir.h"
 #include "test_table.h"
 
 namespace {

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "classlib/app.h"
-#include "classlib/tests/test_dir.h"
 #include "os/win32.h"
 #include "tables/memo_record.h"
 #include "tables/memo_table.h"
+#include "test_support/temp_dir.h"
+#include "test_support/window_registry.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ class CProgramApp : public CWinApp {
 
 TEST(SharedLibraryHost, ReadingATableDisablesTheProgramsWindowAndPumpsItsMessages) {
   g_delivered.clear();
+  const ScopedWindowRegistry registry;  // the window stays out of the user's session
   CProgramApp app;
   WNDCLASSA wc{};
   wc.lpfnWndProc = ProgramWindowProc;
