@@ -1,8 +1,8 @@
 // The Win32 API as this system uses it: names, types and signatures as
 // Windows declares them, and nothing else. Deliverable code includes this
 // header for every OS service (and os/host_ext.h for the few host extensions);
-// a Windows build replaces it with <windows.h>, <mbstring.h>, <mapi.h> and
-// the Universal Thunk's declarations.
+// a Windows build replaces it with <windows.h>, <mbstring.h>, <mapi.h>, <vim.h>
+// and the Universal Thunk's declarations.
 #pragma once
 #include "os/win_types.h"
 #include "os/text.h"
@@ -16,3 +16,4 @@
 #include "os/process.h"
 #include "os/mapi.h"
 #include "os/universal_thunk.h"
+#include "os/vim.h"
