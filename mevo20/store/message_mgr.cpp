@@ -6,6 +6,7 @@
 
 #include "classlib/exceptions.h"
 #include "classlib/file.h"
+#include "classlib/replacement_file.h"
 #include "os/win32.h"
 
 IMPLEMENT_SERIAL(CMessageMgr, CObject, 1)
@@ -192,39 +193,18 @@ LONG CMessageMgr::Load(const char* pszPath) {
 LONG CMessageMgr::Save(const char* pszPath) {
   DropRemoved();
   // The old store stays whole until the new one is complete on disk.
-  const CString tempPath = CString(pszPath) + ".tmp";
-  const LONG status = WriteStoreFile(tempPath);
-  if (status != 0) {
-    DeleteFileA(tempPath);
-    return status;
-  }
-  if (!MoveFileExA(tempPath, pszPath, MOVEFILE_REPLACE_EXISTING)) {
-    const LONG cause = CauseOf(CFileException::OsErrorToException(static_cast<LONG>(GetLastError())));
-    DeleteFileA(tempPath);
-    return cause;
-  }
-  return 0;
-}
-
-LONG CMessageMgr::WriteStoreFile(const char* pszPath) {
-  CFile file;
-  CFileException error;
-  if (!file.Open(pszPath, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error))
-    return CauseOf(error.m_cause);
+  CReplacementFile replacement(pszPath, ".tmp");
   try {
-    CArchive ar(&file, CArchive::store, 4096);
+    replacement.Begin();
+    CArchive ar(&replacement.File(), CArchive::store, 4096);
     Serialize(ar);
     ar.Close();
-    file.Flush();
-    file.Close();
+    replacement.Commit();
   } catch (const CFileException& e) {
-    file.Abort();
     return CauseOf(e.m_cause);
   } catch (const CArchiveException& e) {
-    file.Abort();
     return CauseOf(e.m_cause);
   } catch (const CException&) {
-    file.Abort();
     return CFileException::generic;
   }
   return 0;

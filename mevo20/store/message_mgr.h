@@ -80,7 +80,6 @@ class CMessageMgr : public CObject {
   void Unindex(CMessage& message);
   void Reindex();
   void DropRemoved();
-  LONG WriteStoreFile(const char* pszPath);
 
   std::vector<std::unique_ptr<CMessage>> m_Map;
   std::unordered_map<LONG, Numbers> m_byRecordId;
