@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "counted.h"
+
 extern char** environ;
 
 namespace {
@@ -122,7 +124,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// For the instruction counts, which run both walks as whole processes under
+// callgrind: makes the tree, prints its folder and leaves it for the caller
+// to remove.
+void OnceTree() {
+  Generate(TheTree());
+  std::printf("%s\n", TheTree().root.c_str());
+}
+
 int main(int argc, char** argv) {
+  const int once = RunOnceIfAsked(argc, argv, {{"Tree", OnceTree}});
+  if (once >= 0) return once;
   benchmark::Initialize(&argc, argv);
   Tree& tree = TheTree();
   Generate(tree);

@@ -22,6 +22,7 @@
 
 #include "core/string_field.h"
 #include "core/table.h"
+#include "counted.h"
 #include "median_times.h"
 
 namespace {
@@ -261,9 +262,44 @@ void PrintRatios(const CMedianTimes& times) {
   ratio("BM_TableLoad/real_time", "BM_SqliteLoad/real_time");
 }
 
+// The same work once each, for the instruction counts.
+void OnceTableSave() {
+  BenchData& data = Data();
+  CountedPart([&] {
+    if (data.table->SaveTo(data.tablePath.c_str()) != 0) std::abort();
+  });
+}
+
+void OnceTableLoad() {
+  BenchData& data = Data();
+  CBenchAddressTable table;
+  CountedPart([&] {
+    if (table.OpenFrom(data.tablePath.c_str()) != 0 || table.GetRecordCount() != kRows) std::abort();
+  });
+}
+
+void OnceSqliteSave() {
+  BenchData& data = Data();
+  CountedPart([&] { SqliteSave(data); });
+}
+
+void OnceSqliteLoad() {
+  BenchData& data = Data();
+  SqliteSave(data);
+  std::vector<Row> rows;
+  CountedPart([&] { rows = SqliteLoad(data); });
+  if (static_cast<long>(rows.size()) != kRows) std::abort();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int once = RunOnceIfAsked(argc, argv,
+                                  {{"TableSave", OnceTableSave},
+                                   {"TableLoad", OnceTableLoad},
+                                   {"SqliteSave", OnceSqliteSave},
+                                   {"SqliteLoad", OnceSqliteLoad}});
+  if (once >= 0) return once;
   benchmark::Initialize(&argc, argv);
   CMedianTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
