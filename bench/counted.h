@@ -4,10 +4,15 @@
 // CountedPart (--toggle-collect), so setup and teardown stay out of the count
 // and the figure is the same from run to run, however loaded the machine.
 #pragma once
+#include <malloc.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -16,6 +21,25 @@
   part();
   // Keeps the call from becoming a tail call that callgrind would miss.
   asm volatile("" ::: "memory");
+}
+
+// Peak resident size of a part (Linux): ResetPeakResident before, then
+// PrintPeakResident after, against the size of the file the part read.
+// What setup freed goes back to the system first, so that it is not counted.
+inline void ResetPeakResident() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+inline void PrintPeakResident(const char* pszWhat, unsigned long long fileBytes) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) != 0) continue;
+    const double peakKb = std::strtod(line.c_str() + 6, nullptr);
+    std::printf("%s: peak resident %.1f MB, file %.1f MB (%.2f times)\n", pszWhat, peakKb / 1024,
+                static_cast<double>(fileBytes) / (1024 * 1024), peakKb * 1024 / static_cast<double>(fileBytes));
+  }
 }
 
 struct CScenario {

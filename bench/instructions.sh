@@ -59,6 +59,10 @@ for s in ReadFileBytes Load Match1000 Match10000 TableSave SqliteSave TableLoad 
   row "$s"
 done
 echo
+echo "Peak resident size (a run without callgrind)"
+"$bin/bench_message_store" --once=Load
+"$bin/bench_table_file" --once=TableLoad
+echo
 echo "Ratios"
 echo "  mail.dat load / reading its bytes:   $(ratio Load ReadFileBytes)  (the kernel's copy of the bytes is not counted)"
 echo "  table save: SQLite / table file:     $(ratio SqliteSave TableSave)  (goal >= 2.5)"

@@ -134,9 +134,11 @@ void OnceReadFileBytes() {
 void OnceLoad() {
   const std::string& path = SavedStore();
   CMessageMgr store;
+  ResetPeakResident();
   CountedPart([&] {
     if (store.Load(path.c_str()) != 0 || store.GetCount() != kMessages) std::abort();
   });
+  PrintPeakResident("mail.dat load", std::filesystem::file_size(path));
 }
 
 void OnceMatch(int stored) {

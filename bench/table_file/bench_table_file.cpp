@@ -273,9 +273,13 @@ void OnceTableSave() {
 void OnceTableLoad() {
   BenchData& data = Data();
   CBenchAddressTable table;
+  data.table.reset();  // only the loaded table in memory
+  data.rows = {};
+  ResetPeakResident();
   CountedPart([&] {
     if (table.OpenFrom(data.tablePath.c_str()) != 0 || table.GetRecordCount() != kRows) std::abort();
   });
+  PrintPeakResident("table load", std::filesystem::file_size(data.tablePath));
 }
 
 void OnceSqliteSave() {
