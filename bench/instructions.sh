@@ -48,10 +48,14 @@ ratio() { awk -v a="${ir[$1]}" -v b="${ir[$2]}" 'BEGIN { printf "%.2f", (b > 0 ?
 for s in ReadFileBytes Load Match1000 Match10000; do ir[$s]=$(scenario bench_message_store "$s"); done
 for s in TableSave TableLoad SqliteSave SqliteLoad; do ir[$s]=$(scenario bench_table_file "$s"); done
 for s in Exchange1000 Exchange10000; do ir[$s]=$(scenario bench_sync_engine "$s"); done
-tree=$("$bin/bench_bakmov20" --once=Tree)
+# The tree lives while the program that made it waits on its standard input.
+coproc TREE { "$bin/bench_bakmov20" --once=Tree; }
+read -r tree <&"${TREE[0]}"
 ir[Find]=$(count_process find find "$tree" -type d -iname backup)  # before Bakmov20 renames the folders
 ir[Bakmov20]=$(count_process bakmov20 "$bin/Bakmov20" "$tree")
-rm -rf "$tree"
+tree_pid=$TREE_PID
+eval "exec ${TREE[1]}>&-"
+wait "$tree_pid"
 
 echo "Instructions (callgrind, one run each)"
 for s in ReadFileBytes Load Match1000 Match10000 TableSave SqliteSave TableLoad SqliteLoad Exchange1000 \

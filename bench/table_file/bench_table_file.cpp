@@ -24,6 +24,7 @@
 #include "core/table.h"
 #include "counted.h"
 #include "median_times.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -109,17 +110,15 @@ Row MakeRow(long r) {
 }
 
 struct BenchData {
-  std::string folder;
+  TestDir folder;
   std::string tablePath;
   std::string dbPath;
   std::vector<Row> rows;
   std::unique_ptr<CBenchAddressTable> table;
 
   BenchData() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-table-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    tablePath = folder + "/address.dat";
-    dbPath = folder + "/address.db";
+    tablePath = folder.Path("address.dat");
+    dbPath = folder.Path("address.db");
     table = std::make_unique<CBenchAddressTable>();
     CBenchRecord rec(*table);
     for (long r = 0; r < kRows; ++r) {
@@ -128,10 +127,6 @@ struct BenchData {
       for (int c = 0; c < kColumns; ++c) rec.Set(c, rows.back()[c]);
     }
     if (table->SaveTo(tablePath.c_str()) != 0) std::abort();
-  }
-  ~BenchData() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
   }
 };
 

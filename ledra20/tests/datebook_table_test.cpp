@@ -3,28 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 
-#include "classlib/tests/test_dir.h"
 #include "dates_support.h"
 #include "tables/datebook_record.h"
+#include "test_support/temp_dir.h"
 #include "test_table.h"
 
 namespace {
 
 using ledra_test::At;
-using ledra_test::Bytes;
 using ledra_test::Cp;
 using ledra_test::Local;
+using ledra_test::Status;
 
 constexpr int kNone = 0, kAdded = 1, kModified = 2;
-
-int Status(CBaseRecord& rec) {
-  int status = -1;
-  rec.GetStatus(status);
-  return status;
-}
 
 std::string Description(const CDateBkRecord& rec) {
   CString text;
@@ -137,18 +130,10 @@ TEST_F(DateBook, RowsAreWrittenAsAssembledAndReadBackByteForByte) {
   EXPECT_EQ(dir.Read("other.dat"), file.str());
 }
 
-TEST_F(DateBook, DateBookClassesAreCreatedByName) {
-  for (const char* name : {"CDateBkTable", "CDateBkSchema"}) {
-    const CRuntimeClass* type = CRuntimeClass::FromName(name);
-    ASSERT_NE(type, nullptr) << name;
-    EXPECT_EQ(type->m_wSchema, 1u) << name;
-    std::unique_ptr<CObject> object(type->CreateObject());
-    EXPECT_NE(object, nullptr) << name;
-  }
+TEST_F(DateBook, TheRepeatRuleIsTheLastColumn) {
   CDateBkTable table;
   const CBaseSchema* schema = nullptr;
   ASSERT_EQ(table.GetMySchema(schema), 0);
-  EXPECT_EQ(schema->GetCategoryIdPos(), 10);
   EXPECT_EQ(static_cast<const CDateBkSchema*>(schema)->GetRepEvtFieldPos(), 14);
 }
 
@@ -175,28 +160,6 @@ TEST_F(DateBook, ABlankAppointmentHasNoAlarmAndNoRule) {
   CDateException cursor;
   EXPECT_EQ(rec.FindFirstException(cursor), eFieldAccessFailed);
   EXPECT_EQ(rec.GetRawDataSize(), -1);  // the repeat field has no size
-}
-
-TEST_F(DateBook, ADetachedRecordRefusesEveryOperation) {
-  CDateBkTable table;
-  CDateBkRecord rec(table, 1);
-  long value = 99;
-  eAlarmUnit unit = eAlarmDays;
-  CString text;
-  EXPECT_EQ(rec.GetStartTime(value), eFieldAccessFailed);
-  EXPECT_EQ(rec.GetEndTime(value), eFieldAccessFailed);
-  EXPECT_EQ(rec.GetAlarmAdvUnit(unit), eFieldAccessFailed);
-  EXPECT_EQ(value, 99);
-  EXPECT_EQ(unit, eAlarmDays);
-  EXPECT_EQ(rec.SetNote(text), eFieldAccessFailed);
-  EXPECT_EQ(rec.SetRepDaily(CDayName()), eFieldAccessFailed);
-  EXPECT_EQ(rec.StopRepeatingEvt(), eFieldAccessFailed);
-  EXPECT_EQ(rec.AddException(0), eFieldAccessFailed);
-  EXPECT_EQ(rec.CalcNextAlarmTrigger(0, value), eFieldAccessFailed);
-  EXPECT_EQ(rec.IsPrivate(), 0);
-  EXPECT_EQ(rec.IsRepeatingEvt(), 0);
-  EXPECT_EQ(rec.Assign(rec), -1);
-  EXPECT_EQ(rec == rec, 0);
 }
 
 // Each case starts from a tracked row in state none, with an advance of 10

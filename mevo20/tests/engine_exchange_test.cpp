@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_world.h"
+#include "test_support/bytes.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/classlib/tests/test_dir.h"
 #include "engine/sync_properties.h"
 #include "entry/conduit_library.h"
 #include "entry/mail_system_choice.h"
 #include "kvlog20.h"
 #include "os/modules.h"
 #include "os/paths.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

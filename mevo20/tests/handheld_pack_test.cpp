@@ -6,6 +6,8 @@
 #include "handheld_fixtures.h"
 #include "prefs/filter.h"
 #include "store_fixtures.h"
+#include "test_support/bytes.h"
+#include "test_support/time_zone.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ TEST(PackMail, SubjectAloneIsSixteenBytesAndReportsSeventeen) {
 }
 
 TEST(PackMail, DateTimeAndFlagBits) {
-  ZoneGuard zone;
+  TimeZoneGuard zone("Europe/Madrid");
   CMessage m;
   m.m_nRecordId = 9;
   m.m_nCategory = 4;
@@ -165,7 +167,7 @@ TEST(PackMail, RecordNeverPassesTheBuffer) {
 }
 
 TEST(PackMail, UnpackGivesBackWhatWasPacked) {
-  ZoneGuard zone;
+  TimeZoneGuard zone("Europe/Madrid");
   UserAccount account("luis");
   CMessage m;
   m.m_nRecordId = 5;

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "../../peers/mapi32_scripted/scripted_mapi.h"
-#include "../../platform/classlib/tests/scoped_env.h"
-#include "../../platform/classlib/tests/test_dir.h"
 #include "log_capture.h"
 #include "mailsys/mapi32_sync.h"
 #include "os/modules.h"
 #include "settings/mail_settings.h"
+#include "test_support/env_guard.h"
+#include "test_support/project_dirs.h"
+#include "test_support/temp_dir.h"
+#include "test_support/time_zone.h"
 
 // The adapter with every protected member and operation in reach.
 class CTestMapi32 : public CMapi32Sync {
@@ -48,12 +50,8 @@ class CTestMapi32 : public CMapi32Sync {
   }
 };
 
-// The libraries of the build: "lib" beside the folder of this program.
-inline std::filesystem::path BuildLibFolder() {
-  char path[4096];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  return std::filesystem::path(path).parent_path().parent_path() / "lib";
-}
+// The libraries of the build.
+inline std::filesystem::path BuildLibFolder() { return BuildDir() / "lib"; }
 
 // Library folders of the build.
 inline const char* const kMaildirLibrary = "";  // the Simple MAPI library over a Maildir
@@ -64,7 +62,6 @@ inline const char* const kWithoutFindNextLibrary = "mapi32-without-findnext";
 class MapiAdapterTest : public ::testing::Test {
  protected:
   MapiAdapterTest() {
-    m_env.Set("TZ", "Europe/Madrid");
     m_env.Unset(os_modules::kSearchPathVariable);
     m_settings.SetProfile("Ana");
     m_settings.SetPassword("secreto");
@@ -86,7 +83,8 @@ class MapiAdapterTest : public ::testing::Test {
   }
 
   TestDir m_dir;
-  CScopedEnv m_env;
+  TimeZoneGuard m_zone{"Europe/Madrid"};
+  EnvGuard m_env;
   RunLogFile m_log;
   CMailSettings m_settings;
   CTestMapi32 m_adapter{nullptr, nullptr};

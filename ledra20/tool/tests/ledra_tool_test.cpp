@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "classlib/ctime.h"
-#include "classlib/tests/test_dir.h"
-#include "classlib/tests/test_zone.h"
 #include "os/cp1252.h"
 #include "tables/address_record.h"
 #include "tables/address_table.h"
@@ -16,7 +14,9 @@
 #include "tables/memo_table.h"
 #include "tables/todo_record.h"
 #include "tables/todo_table.h"
-#include "tests/e2e/shell.h"
+#include "test_support/shell.h"
+#include "test_support/temp_dir.h"
+#include "test_support/time_zone.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ class LedraTool : public ::testing::Test {
   TestDir m_dir;
 
  private:
-  TestZone m_zone;
+  TimeZoneGuard m_zone;
 };
 
 // Export, import and export again give the same CSV for every kind that

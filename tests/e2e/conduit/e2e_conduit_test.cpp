@@ -9,25 +9,26 @@
 #include <string>
 #include <vector>
 
-#include "../../../platform/classlib/tests/test_dir.h"
-#include "../shell.h"
+#include "test_support/project_dirs.h"
+#include "test_support/shell.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Conduit() { return BuildDir() + "/lib/libMevo20.so"; }
+std::string Conduit() { return BuildPath("lib/libMevo20.so"); }
 
 // A user folder "U" (its conduit folder is "U/mail/"), and syncmgr.
 class SyncManager : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(BuildDir().empty()) << "KD_BUILD_DIR names the build folder (set by CTest)";
+    ASSERT_FALSE(BuildDir().empty()) << "the build folder is unknown";
     fs::create_directories(m_dir.Root() / "U" / "mail");
   }
 
   Outcome Syncmgr(const std::vector<std::string>& args) const {
-    std::string command = Quote(BuildDir() + "/bin/syncmgr");
+    std::string command = Quote(BuildPath("bin/syncmgr"));
     for (const std::string& arg : args) command += " " + Quote(arg);
     return Shell(command);
   }
@@ -199,7 +200,7 @@ TEST_F(SyncManager, DumpsAMessageStoreAndSaysWhereADamagedOneStops) {
 // The conduit's own program lists the texts as stored (1252) and repeats
 // where and why it stopped in one line on its error stream.
 TEST_F(SyncManager, DumpProgramListsTheStoredBytesAndSaysWhyItStopped) {
-  const std::string program = Quote(BuildDir() + "/bin/dump_store");
+  const std::string program = Quote(BuildPath("bin/dump_store"));
   Write("cut.dat", OneMessageStoreCutShort());
   const std::string cut = Quote(m_dir.Path("cut.dat"));
 
@@ -227,9 +228,9 @@ TEST_F(SyncManager, DumpProgramListsTheStoredBytesAndSaysWhyItStopped) {
 // without one fails, whatever the search path or the current folder hold.
 TEST_F(SyncManager, DumpStoreRunsOnlyTheProgramBesideSyncmgr) {
   fs::create_directories(m_dir.Root() / "alone");
-  fs::copy_file(BuildDir() + "/bin/syncmgr", m_dir.Root() / "alone" / "syncmgr");
+  fs::copy_file(BuildPath("bin/syncmgr"), m_dir.Root() / "alone" / "syncmgr");
   Write("mail.dat", std::string("\0\0\0\0", 4));
-  const std::string bin = Quote(BuildDir() + "/bin");
+  const std::string bin = Quote(BuildPath("bin"));
   const Outcome run = Shell("cd " + bin + " && PATH=" + bin + ":\"$PATH\" " + Quote(m_dir.Path("alone/syncmgr")) +
                             " dump-store " + Quote(m_dir.Path("mail.dat")));
   EXPECT_EQ(run.status, 1) << run.output;

@@ -87,7 +87,7 @@ CAfterRuns PlayThreeRuns(const char* interface) {
 }
 
 TEST(MailSyncThroughTheThunk, GivesTheHandheldAndDesktopOfTheSimpleMapiPath) {
-  ASSERT_FALSE(BuildDir().empty()) << "KD_BUILD_DIR names the build folder (set by CTest)";
+  ASSERT_FALSE(BuildDir().empty()) << "the build folder is unknown";
   const CAfterRuns direct = PlayThreeRuns("mapi32");
   const CAfterRuns thunk = PlayThreeRuns("mapi");
 
@@ -132,7 +132,7 @@ TEST_F(MailSync, FailedLogonThroughTheThunkEndsTheRunBeforeAnyMail) {
 TEST_F(MailSync, WithoutTheThunkTheRunEndsAndTheLogSaysWhy) {
   fs::create_directories(m_dir.Root() / "conduit");
   const std::string conduit = m_dir.Path("conduit/libMevo20.so");
-  fs::copy_file(BuildDir() + "/lib/libMevo20.so", conduit);
+  fs::copy_file(BuildPath("lib/libMevo20.so"), conduit);
   WriteSettings("mapi", "", "secreto");
   AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola", "luis@ejemplo.es"));
   const std::string notRegistered =
@@ -143,7 +143,7 @@ TEST_F(MailSync, WithoutTheThunkTheRunEndsAndTheLogSaysWhy) {
     std::string log;
   } cases[] = {
       {"no kernel", "", notRegistered + "no se encuentra Kernel32.Dll.\n"},
-      {"a kernel of the NT family", "KD_MODULE_PATH=" + Quote(BuildDir() + "/lib/kernel32-without-ut"),
+      {"a kernel of the NT family", "KD_MODULE_PATH=" + Quote(BuildPath("lib/kernel32-without-ut")),
        notRegistered + "Kernel32.Dll no ofrece UTRegister.\n"},
   };
   for (const Case& c : cases) {
@@ -153,7 +153,7 @@ TEST_F(MailSync, WithoutTheThunkTheRunEndsAndTheLogSaysWhy) {
   }
 
   // The kernel, the 16-bit side and the Simple MAPI library on the module path.
-  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(BuildDir() + "/lib")), "19\t\n" + kRunOk);
+  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(BuildPath("lib"))), "19\t\n" + kRunOk);
   EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{});
   EXPECT_EQ(Records(CAT_INBOX).size(), 5u);
 }

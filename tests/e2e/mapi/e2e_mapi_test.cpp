@@ -126,25 +126,25 @@ TEST_F(MailSync, FailedLogonEndsTheRunBeforeAnyMail) {
 TEST_F(MailSync, MissingLibraryOrEntryPointEndsTheRun) {
   fs::create_directories(m_dir.Root() / "conduit");
   const std::string conduit = m_dir.Path("conduit/libMevo20.so");
-  fs::copy_file(BuildDir() + "/lib/libMevo20.so", conduit);
+  fs::copy_file(BuildPath("lib/libMevo20.so"), conduit);
   AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola", "luis@ejemplo.es"));
 
   // Not beside the conduit, not on the module path: missing, even when the
   // current directory holds it.
-  EXPECT_EQ(Sync(conduit, "", BuildDir() + "/lib"), "19\t\n" + kHeader + kLogonFailed + kRunFailed);
-  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=.", BuildDir() + "/lib"), "19\t\n" + kHeader + kLogonFailed + kRunFailed);
+  EXPECT_EQ(Sync(conduit, "", BuildPath("lib")), "19\t\n" + kHeader + kLogonFailed + kRunFailed);
+  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=.", BuildPath("lib")), "19\t\n" + kHeader + kLogonFailed + kRunFailed);
   EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{"Hola"});
 
   // A library without MAPIFindNext: the logon and the outbox work, the inbox
   // cannot be read.
-  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(BuildDir() + "/lib/mapi32-without-findnext")),
+  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(BuildPath("lib/mapi32-without-findnext"))),
             "19\t\n" + kHeader + kNotFound + kRunFailed);
   EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{});
   EXPECT_EQ(Desktop(".Outbox").size(), 1u);
   EXPECT_EQ(Records(CAT_INBOX).size(), 0u);
 
   // The whole library on the module path.
-  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(BuildDir() + "/lib")), "19\t\n" + kRunOk);
+  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(BuildPath("lib"))), "19\t\n" + kRunOk);
   EXPECT_EQ(Records(CAT_INBOX).size(), 5u);
 }
 

@@ -7,27 +7,22 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../../../platform/classlib/tests/test_dir.h"
-#include "../shell.h"
 #include "settings/password_scrambler.h"
+#include "test_support/shell.h"
+#include "test_support/files.h"
+#include "test_support/project_dirs.h"
+#include "test_support/temp_dir.h"
 
 namespace mail_e2e {
 
 namespace fs = std::filesystem;
 
-inline const fs::path kExampleMaildir = KD_EXAMPLE_MAILDIR;
-
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline const fs::path kExampleMaildir = SourceDir() / "examples" / "maildir";
 
 // --- Handheld mail records, assembled by hand -------------------------------
 
@@ -129,7 +124,7 @@ class CMailWorld {
                   const std::string& folder = "") const {
     std::string command = "env -u KD_MODULE_PATH TZ=Europe/Madrid KD_MAPI_PROFILES=" +
                           Quote(m_dir.Path("desktop/mapi32.ini")) + " TMPDIR=" + Quote(m_dir.Path("tmp")) + " " +
-                          environment + " " + Quote(BuildDir() + "/bin/syncmgr");
+                          environment + " " + Quote(BuildPath("bin/syncmgr"));
     for (const std::string& arg : args) command += " " + Quote(arg);
     if (!folder.empty()) command = "cd " + Quote(folder) + " && " + command;
     return Shell(command);
@@ -138,15 +133,15 @@ class CMailWorld {
   // One sync run with the given conduit; gives the sync log entries it wrote.
   std::string Sync(const std::string& conduit = "", const std::string& environment = "",
                    const std::string& folder = "") {
-    const std::string before = ReadFile(m_dir.Path("U/sync.log"));
-    const Outcome run = Syncmgr({"run", "--conduit", conduit.empty() ? BuildDir() + "/lib/libMevo20.so" : conduit,
+    const std::string before = ReadWholeFile(m_dir.Path("U/sync.log"));
+    const Outcome run = Syncmgr({"run", "--conduit", conduit.empty() ? BuildPath("lib/libMevo20.so") : conduit,
                                  "--user", User(), "--handheld", Handheld()},
                                 environment, folder);
     m_lastRun = run.output;
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(Contains(run.output, "OpenConduit: 0\n")) << run.output;
     EXPECT_TRUE(fs::is_empty(m_dir.Root() / "tmp")) << "no attachment file outlives the run";
-    return ReadFile(m_dir.Path("U/sync.log")).substr(before.size());
+    return ReadWholeFile(m_dir.Path("U/sync.log")).substr(before.size());
   }
 
   std::string AddRecord(int category, const HhMail& mail) const {
@@ -194,7 +189,7 @@ class CMailWorld {
       const fs::path path = m_dir.Root() / "desktop" / "Maildir" / folder / sub;
       if (!fs::exists(path)) continue;
       for (const auto& entry : fs::directory_iterator(path))
-        files[std::string(sub) + "/" + entry.path().filename().string()] = ReadFile(entry.path());
+        files[std::string(sub) + "/" + entry.path().filename().string()] = ReadWholeFile(entry.path());
     }
     return files;
   }
@@ -210,7 +205,7 @@ class CMailWorld {
 class MailSync : public ::testing::Test, public CMailWorld {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(BuildDir().empty()) << "KD_BUILD_DIR names the build folder (set by CTest)";
+    ASSERT_FALSE(BuildDir().empty()) << "the build folder is unknown";
     Prepare();
   }
 };
