@@ -50,11 +50,12 @@ for s in TableSave TableLoad SqliteSave SqliteLoad; do ir[$s]=$(scenario bench_t
 for s in Exchange1000 Exchange10000; do ir[$s]=$(scenario bench_sync_engine "$s"); done
 # The tree lives while the program that made it waits on its standard input.
 coproc TREE { "$bin/bench_bakmov20" --once=Tree; }
+tree_pid=$TREE_PID
+tree_in=${TREE[1]}
 read -r tree <&"${TREE[0]}"
 ir[Find]=$(count_process find find "$tree" -type d -iname backup)  # before Bakmov20 renames the folders
 ir[Bakmov20]=$(count_process bakmov20 "$bin/Bakmov20" "$tree")
-tree_pid=$TREE_PID
-eval "exec ${TREE[1]}>&-"
+eval "exec $tree_in>&-"
 wait "$tree_pid"
 
 echo "Instructions (callgrind, one run each)"
