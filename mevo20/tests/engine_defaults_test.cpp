@@ -96,16 +96,4 @@ TEST(MailSystemDefaults, ANewAdapterNamesNoMessageInItsReports) {
   }
 }
 
-TEST(MailSystemDefaults, AdapterShellsAnswerWithTheDefaults) {
-  std::vector<BYTE> props(SYNC_PROPERTIES_SIZE);
-  std::vector<std::unique_ptr<CMailSync>> adapters;
-  adapters.push_back(std::make_unique<CVimSync>(nullptr, props.data()));
-  adapters.push_back(std::make_unique<CVimSync>());
-  for (const auto& adapter : adapters) {
-    RunLogFile log;
-    EXPECT_EQ(adapter->OpenMailSystem(), 5013);
-    EXPECT_EQ(adapter->KeepsMailIds(), 0);
-  }
-}
-
 }  // namespace

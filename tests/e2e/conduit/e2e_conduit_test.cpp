@@ -95,11 +95,12 @@ TEST_F(SyncManager, InterfaceChoosesTheMailSystemAndMapiStaysLoaded) {
       {"Activate=0\nInterface=mapi\n", "OpenConduit: 0\n", false},
       {"Activate=1\nInterface=exchange\n", "OpenConduit: -1\n", false},
       {"Activate=1\nInterface=\n", "OpenConduit: -1\n", false},
-      {"Activate=1\nInterface=vim\n", "OpenConduit: -1\n", false},
       // Through the 16-bit thunk; without a handheld the sync manager refuses
       // the run (0x2001, not connected), and the conduit still stays loaded.
       {"Activate=1\nInterface=mapi\n", "OpenConduit: 8193\n", true},
       {"Activate=1\nInterface=Mapi\n", "OpenConduit: 8193\n", true},
+      // VIM likewise.
+      {"Activate=1\nInterface=VIM32\n", "OpenConduit: 8193\n", false},
   };
   for (const Case& c : cases) {
     Write("U/sync.ini", std::string("[Mail]\n") + c.settings);
@@ -108,6 +109,10 @@ TEST_F(SyncManager, InterfaceChoosesTheMailSystemAndMapiStaysLoaded) {
     EXPECT_TRUE(Contains(run.output, c.result)) << c.settings << run.output;
     EXPECT_EQ(Contains(run.output, "Progreso: NoUnload\n"), c.staysLoaded) << c.settings << run.output;
     EXPECT_EQ(Contains(run.output, "El conducto sigue cargado (NoUnload)."), c.staysLoaded) << c.settings;
+    // A mail system without an adapter is named in the log, not passed over in silence.
+    EXPECT_EQ(Contains(run.output, "no est\xC3\xA1 configurado correctamente"),
+              Contains(run.output, "OpenConduit: -1\n"))
+        << c.settings << run.output;
   }
 }
 
