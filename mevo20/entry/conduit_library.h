@@ -3,10 +3,10 @@
 // the four entry points that the sync manager calls, which work on it.
 #pragma once
 #include "classlib/cstring.h"
-#include "ui/host_app.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 #include "settings/mail_settings.h"
 #include "sync_host.h"
+#include "ui/host_app.h"
 
 constexpr LONG CONDUIT_VERSION = 0x101;
 

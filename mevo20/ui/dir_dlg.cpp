@@ -2,6 +2,7 @@
 
 #include "classlib/cp1252_literal.h"
 #include "classlib/dialog_template.h"
+#include "classlib/string_table.h"
 #include "ui/setup_resources.h"
 
 namespace {
@@ -36,14 +37,6 @@ const CDialogTemplate kChooseDirectory =
                        164, kChooseDirectoryItems);
 const CDialogTemplateRegistration kChooseDirectoryRegistration(kChooseDirectory);
 
-// The module that holds this code: the conduit, whose resources hold 6002.
-HINSTANCE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&kChooseDirectory), &module);
-  return module;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CDirDlg, CFileDialog)
@@ -51,7 +44,7 @@ IMPLEMENT_DYNAMIC(CDirDlg, CFileDialog)
 CDirDlg::CDirDlg(CWnd* pParentWnd, LPCSTR lpszTitle, DWORD dwExtraFlags)
     : CFileDialog(TRUE, nullptr, nullptr, dwExtraFlags | OFN_HIDEREADONLY | OFN_ENABLETEMPLATE, nullptr, pParentWnd) {
   m_ofn.Flags &= ~OFN_EXPLORER;
-  m_ofn.hInstance = ThisModule();
+  m_ofn.hInstance = CStringTable::ModuleOf(&kd::g_moduleAnchor);  // the conduit, whose resources hold 6002
   m_ofn.lpTemplateName = MAKEINTRESOURCEA(IDD_CHOOSE_DIRECTORY);
   m_ofn.lpstrTitle = lpszTitle;
 }

@@ -1,6 +1,6 @@
 #include "ui/mapi_profiles.h"
 
-#include "os/mapix.h"
+#include "classlib/entry_point.h"
 #include "os/win32.h"
 #include "resources/conduit_strings.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 template <typename Fn>
 Fn Entry(HMODULE library, const char* name) {
-  return os_modules::EntryAs<Fn>(GetProcAddress(library, name));
+  return kd::EntryAs<Fn>(GetProcAddress(library, name));
 }
 
 void AddStringProperties(const SRowSet& rows, const std::function<void(const char*)>& add) {

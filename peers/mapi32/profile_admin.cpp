@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "buffers.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "os/mapix.h"
 #include "profiles.h"
 
@@ -80,17 +80,17 @@ template <typename Interface>
 class CRefCounted : public Interface {
  public:
   virtual ~CRefCounted() = default;
-  HRESULT KD_MAPI_CALL QueryInterface(REFIID, LPVOID* ppvObj) override {
+  HRESULT WINAPI QueryInterface(REFIID, LPVOID* ppvObj) override {
     if (ppvObj) *ppvObj = nullptr;
     return MAPI_E_NO_SUPPORT;
   }
-  ULONG KD_MAPI_CALL AddRef() override { return ++m_nRefs; }
-  ULONG KD_MAPI_CALL Release() override {
+  ULONG WINAPI AddRef() override { return ++m_nRefs; }
+  ULONG WINAPI Release() override {
     const ULONG left = --m_nRefs;
     if (left == 0) delete this;
     return left;
   }
-  HRESULT KD_MAPI_CALL GetLastError(HRESULT, ULONG, LPMAPIERROR* lppMAPIError) override {
+  HRESULT WINAPI GetLastError(HRESULT, ULONG, LPMAPIERROR* lppMAPIError) override {
     if (lppMAPIError) *lppMAPIError = nullptr;
     return MAPI_E_NO_SUPPORT;
   }
@@ -104,42 +104,42 @@ class CProfileTable final : public CRefCounted<IMAPITable> {
  public:
   explicit CProfileTable(std::vector<CProfileRow> rows) : m_rows(std::move(rows)) {}
 
-  HRESULT KD_MAPI_CALL Advise(ULONG, LPMAPIADVISESINK, ULONG_PTR*) override { return MAPI_E_NO_SUPPORT; }
-  HRESULT KD_MAPI_CALL Unadvise(ULONG_PTR) override { return MAPI_E_NO_SUPPORT; }
-  HRESULT KD_MAPI_CALL GetStatus(ULONG* lpulTableStatus, ULONG* lpulTableType) override {
+  HRESULT WINAPI Advise(ULONG, LPMAPIADVISESINK, ULONG_PTR*) override { return MAPI_E_NO_SUPPORT; }
+  HRESULT WINAPI Unadvise(ULONG_PTR) override { return MAPI_E_NO_SUPPORT; }
+  HRESULT WINAPI GetStatus(ULONG* lpulTableStatus, ULONG* lpulTableType) override {
     if (!lpulTableStatus || !lpulTableType) return MAPI_E_INVALID_PARAMETER;
     *lpulTableStatus = 0;  // complete
     *lpulTableType = 1;    // a snapshot
     return S_OK;
   }
   // The columns are the table's own: the display name and the default mark.
-  HRESULT KD_MAPI_CALL SetColumns(LPSPropTagArray, ULONG) override { return S_OK; }
-  HRESULT KD_MAPI_CALL QueryColumns(ULONG, LPSPropTagArray*) override { return MAPI_E_NO_SUPPORT; }
-  HRESULT KD_MAPI_CALL GetRowCount(ULONG, ULONG* lpulCount) override {
+  HRESULT WINAPI SetColumns(LPSPropTagArray, ULONG) override { return S_OK; }
+  HRESULT WINAPI QueryColumns(ULONG, LPSPropTagArray*) override { return MAPI_E_NO_SUPPORT; }
+  HRESULT WINAPI GetRowCount(ULONG, ULONG* lpulCount) override {
     if (!lpulCount) return MAPI_E_INVALID_PARAMETER;
     *lpulCount = static_cast<ULONG>(m_rows.size());
     return S_OK;
   }
-  HRESULT KD_MAPI_CALL SeekRow(BOOKMARK bkOrigin, LONG lRowCount, LONG* lplRowsSought) override {
+  HRESULT WINAPI SeekRow(BOOKMARK bkOrigin, LONG lRowCount, LONG* lplRowsSought) override {
     if (bkOrigin != BOOKMARK_BEGINNING || lRowCount < 0) return MAPI_E_NO_SUPPORT;
     m_nCursor = std::min<std::size_t>(static_cast<std::size_t>(lRowCount), m_rows.size());
     if (lplRowsSought) *lplRowsSought = static_cast<LONG>(m_nCursor);
     return S_OK;
   }
-  HRESULT KD_MAPI_CALL SeekRowApprox(ULONG, ULONG) override { return MAPI_E_NO_SUPPORT; }
-  HRESULT KD_MAPI_CALL QueryPosition(ULONG*, ULONG*, ULONG*) override { return MAPI_E_NO_SUPPORT; }
-  HRESULT KD_MAPI_CALL FindRow(LPSRestriction, BOOKMARK, ULONG) override { return MAPI_E_NO_SUPPORT; }
-  HRESULT KD_MAPI_CALL Restrict(LPSRestriction lpRestriction, ULONG) override {
+  HRESULT WINAPI SeekRowApprox(ULONG, ULONG) override { return MAPI_E_NO_SUPPORT; }
+  HRESULT WINAPI QueryPosition(ULONG*, ULONG*, ULONG*) override { return MAPI_E_NO_SUPPORT; }
+  HRESULT WINAPI FindRow(LPSRestriction, BOOKMARK, ULONG) override { return MAPI_E_NO_SUPPORT; }
+  HRESULT WINAPI Restrict(LPSRestriction lpRestriction, ULONG) override {
     return lpRestriction ? MAPI_E_NO_SUPPORT : S_OK;
   }
-  HRESULT KD_MAPI_CALL CreateBookmark(BOOKMARK*) override { return MAPI_E_NO_SUPPORT; }
-  HRESULT KD_MAPI_CALL FreeBookmark(BOOKMARK) override { return MAPI_E_NO_SUPPORT; }
-  HRESULT KD_MAPI_CALL SortTable(LPSSortOrderSet lpSortCriteria, ULONG) override {
+  HRESULT WINAPI CreateBookmark(BOOKMARK*) override { return MAPI_E_NO_SUPPORT; }
+  HRESULT WINAPI FreeBookmark(BOOKMARK) override { return MAPI_E_NO_SUPPORT; }
+  HRESULT WINAPI SortTable(LPSSortOrderSet lpSortCriteria, ULONG) override {
     return lpSortCriteria ? MAPI_E_NO_SUPPORT : S_OK;
   }
-  HRESULT KD_MAPI_CALL QuerySortOrder(LPSSortOrderSet*) override { return MAPI_E_NO_SUPPORT; }
+  HRESULT WINAPI QuerySortOrder(LPSSortOrderSet*) override { return MAPI_E_NO_SUPPORT; }
   // Up to lRowCount rows from the cursor on; the cursor moves past them.
-  HRESULT KD_MAPI_CALL QueryRows(LONG lRowCount, ULONG, LPSRowSet* lppRows) override {
+  HRESULT WINAPI QueryRows(LONG lRowCount, ULONG, LPSRowSet* lppRows) override {
     if (!lppRows || lRowCount < 0) return MAPI_E_INVALID_PARAMETER;
     return Guarded([&] {
       const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(lRowCount), m_rows.size() - m_nCursor);
@@ -156,7 +156,7 @@ class CProfileTable final : public CRefCounted<IMAPITable> {
 
 class CProfAdmin final : public CRefCounted<IProfAdmin> {
  public:
-  HRESULT KD_MAPI_CALL GetProfileTable(ULONG, LPMAPITABLE* lppTable) override {
+  HRESULT WINAPI GetProfileTable(ULONG, LPMAPITABLE* lppTable) override {
     if (!lppTable) return MAPI_E_INVALID_PARAMETER;
     return Guarded([&] {
       *lppTable = new CProfileTable(ReadProfileRows());
@@ -173,18 +173,18 @@ constexpr HRESULT MAPI_E_TABLE_TOO_BIG = static_cast<HRESULT>(0x80040403u);
 
 extern "C" {
 
-KD_EXPORT HRESULT KD_MAPI_CALL MAPIInitialize(LPVOID) {
+KD_EXPORT HRESULT WINAPI MAPIInitialize(LPVOID) {
   ++g_nInitialized;
   return S_OK;
 }
 
-KD_EXPORT void KD_MAPI_CALL MAPIUninitialize() {
+KD_EXPORT void WINAPI MAPIUninitialize() {
   int n = g_nInitialized.load();
   while (n > 0 && !g_nInitialized.compare_exchange_weak(n, n - 1)) {
   }
 }
 
-KD_EXPORT HRESULT KD_MAPI_CALL MAPIAdminProfiles(ULONG, LPPROFADMIN* lppProfAdmin) {
+KD_EXPORT HRESULT WINAPI MAPIAdminProfiles(ULONG, LPPROFADMIN* lppProfAdmin) {
   if (!lppProfAdmin) return MAPI_E_INVALID_PARAMETER;
   *lppProfAdmin = nullptr;
   if (g_nInitialized.load() == 0) return MAPI_E_NOT_INITIALIZED;
@@ -194,7 +194,7 @@ KD_EXPORT HRESULT KD_MAPI_CALL MAPIAdminProfiles(ULONG, LPPROFADMIN* lppProfAdmi
   });
 }
 
-KD_EXPORT void KD_MAPI_CALL FreeProws(LPSRowSet lpRows) {
+KD_EXPORT void WINAPI FreeProws(LPSRowSet lpRows) {
   if (!lpRows) return;
   for (ULONG i = 0; i < lpRows->cRows; ++i) mapi32::FreeHandedOut(lpRows->aRow[i].lpProps);
   mapi32::FreeHandedOut(lpRows);
@@ -202,7 +202,7 @@ KD_EXPORT void KD_MAPI_CALL FreeProws(LPSRowSet lpRows) {
 
 // Every row of the table after the given columns, restriction and sort
 // order; more than crowsMax rows (when not 0) is MAPI_E_TABLE_TOO_BIG.
-KD_EXPORT HRESULT KD_MAPI_CALL HrQueryAllRows(LPMAPITABLE lpTable, LPSPropTagArray lpPropTags,
+KD_EXPORT HRESULT WINAPI HrQueryAllRows(LPMAPITABLE lpTable, LPSPropTagArray lpPropTags,
                                               LPSRestriction lpRestriction, LPSSortOrderSet lpSortOrderSet,
                                               LONG crowsMax, LPSRowSet* lppRows) {
   if (!lpTable || !lppRows) return MAPI_E_INVALID_PARAMETER;

@@ -10,8 +10,9 @@
 #include <unistd.h>
 
 #include "commands.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "os/profile.h"
+#include "os/text.h"
 #include "os/win_types.h"
 #include "sync_host.h"
 
@@ -50,9 +51,9 @@ std::vector<std::string> HostHelpShown() { return App().helpShown; }
 
 extern "C" {
 
-KD_EXPORT const char* HostAppGetHelpFilePath() { return App().helpFilePath.c_str(); }
+DECLSPEC_EXPORT const char* HostAppGetHelpFilePath() { return App().helpFilePath.c_str(); }
 
-KD_EXPORT void HostAppSetHelpFilePath(const char* path) { App().helpFilePath = path ? path : ""; }
+DECLSPEC_EXPORT void HostAppSetHelpFilePath(const char* path) { App().helpFilePath = path ? path : ""; }
 
 // This sync manager has no help viewer: it notes what it was asked to show
 // and tells once the dialog is gone (a terminal form owns the screen meanwhile).
@@ -65,7 +66,7 @@ KD_EXPORT void HostAppWinHelp(std::uint32_t data, std::uint32_t command) {
 
 // The application profile; the program's own path answers for KelvanePath in
 // [Core] when the profile does not name it, as an installed sync manager's does.
-KD_EXPORT std::uint32_t HostAppGetProfileString(const char* section, const char* key, const char* fallback,
+DECLSPEC_EXPORT std::uint32_t HostAppGetProfileString(const char* section, const char* key, const char* fallback,
                                                 char* buffer, std::uint32_t size) {
   if (!buffer || size == 0) return 0;
   const DWORD n = GetPrivateProfileStringA(section, key, "", buffer, size, App().profilePath.c_str());

@@ -6,7 +6,8 @@
 
 #include "classlib/data_exchange.h"
 #include "classlib/exceptions.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
+#include "os/text.h"
 #include "os/presenter.h"
 
 namespace {
@@ -180,14 +181,15 @@ class CDialog::CSession final : public os_ui::IDialogSession {
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd, HMODULE hResources)
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd), m_hResources(hResources) {
   m_pDialog = this;
   m_pParent = pParentWnd;
 }
 
 CDialog::~CDialog() = default;
 
-const CDialogTemplate* CDialog::GetTemplate() const { return CDialogTemplates::Find(m_nIDTemplate); }
+const CDialogTemplate* CDialog::GetTemplate() const { return CDialogTemplates::Find(m_hResources, m_nIDTemplate); }
 
 int CDialog::DoModal() {
   const CDialogTemplate* dialogTemplate = GetTemplate();

@@ -11,6 +11,7 @@
 
 #include "classlib/api.h"
 #include "classlib/dialog_template.h"
+#include "classlib/string_table.h"
 #include "classlib/wnd.h"
 
 class CDataExchange;
@@ -28,7 +29,11 @@ class KD_CLASSLIB_API CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
 
  public:
-  explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  // The template is the one of the module whose code constructs the dialog,
+  // as a dialog resource is its module's.
+  KD_MODULE_LOCAL explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr)
+      : CDialog(nIDTemplate, pParentWnd, CStringTable::ModuleOf(&kd::g_moduleAnchor)) {}
+  CDialog(UINT nIDTemplate, CWnd* pParentWnd, HMODULE hResources);
   ~CDialog() override;
 
   // The value given to EndDialog; -1 when the dialog could not be shown
@@ -71,6 +76,8 @@ class KD_CLASSLIB_API CDialog : public CWnd {
   virtual void OnDestroy();
   // The template DoModal shows: the one numbered at construction.
   virtual const CDialogTemplate* GetTemplate() const;
+  // The module whose templates the dialog's number names.
+  HMODULE ResourceModule() const { return m_hResources; }
 
   // Runs the handler of the first entry of the map for this command.
   template <class T, std::size_t N>
@@ -87,6 +94,7 @@ class KD_CLASSLIB_API CDialog : public CWnd {
   CWnd* m_pParentWnd;
 
  private:
+  HMODULE m_hResources;
   class CSession;
   friend class CSession;
   friend class CWnd;

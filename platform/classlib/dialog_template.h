@@ -1,9 +1,10 @@
 // Dialog templates: a dialog resource as data, written as a resource script
 // would write it. Each control has its window class ("BUTTON", "EDIT",
 // "STATIC", "COMBOBOX", "LISTBOX"), its text (code page 1252, '&' before the
-// accelerator letter), its style and its place in dialog units. The module
-// that holds a template registers it when it loads, as it does its string
-// table.
+// accelerator letter), its style and its place in dialog units. Templates
+// belong to the module that holds them, as its string table does: the module
+// registers them when it loads and takes them back when it is unloaded, and
+// a lookup names the module it looks in.
 #pragma once
 #include <cstddef>
 
@@ -31,15 +32,24 @@ struct CDialogTemplate {
 
 class KD_CLASSLIB_API CDialogTemplates {
  public:
+  // Adds the template to those of the module that holds it.
   static void Register(const CDialogTemplate* pTemplate);
-  // The template with this number, or null.
-  static const CDialogTemplate* Find(UINT nID);
+  static void Unregister(const CDialogTemplate* pTemplate);
+  // The module's template with this number, or null.
+  static const CDialogTemplate* Find(HMODULE hModule, UINT nID);
 };
 
-struct CDialogTemplateRegistration {
-  explicit CDialogTemplateRegistration(const CDialogTemplate& dialogTemplate) {
-    CDialogTemplates::Register(&dialogTemplate);
+class CDialogTemplateRegistration {
+ public:
+  explicit CDialogTemplateRegistration(const CDialogTemplate& dialogTemplate) : m_pTemplate(&dialogTemplate) {
+    CDialogTemplates::Register(m_pTemplate);
   }
+  ~CDialogTemplateRegistration() { CDialogTemplates::Unregister(m_pTemplate); }
+  CDialogTemplateRegistration(const CDialogTemplateRegistration&) = delete;
+  CDialogTemplateRegistration& operator=(const CDialogTemplateRegistration&) = delete;
+
+ private:
+  const CDialogTemplate* m_pTemplate;
 };
 
 // A template over a table of items, for a registration at load time.

@@ -148,8 +148,9 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
 
 const CDialogTemplate* CFileDialog::GetTemplate() const {
   if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && m_ofn.lpTemplateName && IS_INTRESOURCE(m_ofn.lpTemplateName))
-    return CDialogTemplates::Find(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(m_ofn.lpTemplateName)));
-  return CDialogTemplates::Find(IDD_FILE_OPEN);
+    return CDialogTemplates::Find(m_ofn.hInstance,
+                                  static_cast<UINT>(reinterpret_cast<std::uintptr_t>(m_ofn.lpTemplateName)));
+  return CDialog::GetTemplate();
 }
 
 int CFileDialog::DoModal() {

@@ -2,7 +2,7 @@
 
 #include "classlib/dialog.h"
 #include "os/collate.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CObject)
 

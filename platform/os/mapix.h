@@ -108,9 +108,9 @@ using BOOKMARK = ULONG_PTR;
 // Every MAPI object: its interfaces and its count of references.
 class IUnknown {
  public:
-  virtual HRESULT KD_MAPI_CALL QueryInterface(REFIID riid, LPVOID* ppvObj) = 0;
-  virtual ULONG KD_MAPI_CALL AddRef() = 0;
-  virtual ULONG KD_MAPI_CALL Release() = 0;
+  virtual HRESULT WINAPI QueryInterface(REFIID riid, LPVOID* ppvObj) = 0;
+  virtual ULONG WINAPI AddRef() = 0;
+  virtual ULONG WINAPI Release() = 0;
 
  protected:
   ~IUnknown() = default;
@@ -118,23 +118,23 @@ class IUnknown {
 
 class IMAPITable : public IUnknown {
  public:
-  virtual HRESULT KD_MAPI_CALL GetLastError(HRESULT hResult, ULONG ulFlags, LPMAPIERROR* lppMAPIError) = 0;
-  virtual HRESULT KD_MAPI_CALL Advise(ULONG ulEventMask, LPMAPIADVISESINK lpAdviseSink, ULONG_PTR* lpulConnection) = 0;
-  virtual HRESULT KD_MAPI_CALL Unadvise(ULONG_PTR ulConnection) = 0;
-  virtual HRESULT KD_MAPI_CALL GetStatus(ULONG* lpulTableStatus, ULONG* lpulTableType) = 0;
-  virtual HRESULT KD_MAPI_CALL SetColumns(LPSPropTagArray lpPropTagArray, ULONG ulFlags) = 0;
-  virtual HRESULT KD_MAPI_CALL QueryColumns(ULONG ulFlags, LPSPropTagArray* lpPropTagArray) = 0;
-  virtual HRESULT KD_MAPI_CALL GetRowCount(ULONG ulFlags, ULONG* lpulCount) = 0;
-  virtual HRESULT KD_MAPI_CALL SeekRow(BOOKMARK bkOrigin, LONG lRowCount, LONG* lplRowsSought) = 0;
-  virtual HRESULT KD_MAPI_CALL SeekRowApprox(ULONG ulNumerator, ULONG ulDenominator) = 0;
-  virtual HRESULT KD_MAPI_CALL QueryPosition(ULONG* lpulRow, ULONG* lpulNumerator, ULONG* lpulDenominator) = 0;
-  virtual HRESULT KD_MAPI_CALL FindRow(LPSRestriction lpRestriction, BOOKMARK bkOrigin, ULONG ulFlags) = 0;
-  virtual HRESULT KD_MAPI_CALL Restrict(LPSRestriction lpRestriction, ULONG ulFlags) = 0;
-  virtual HRESULT KD_MAPI_CALL CreateBookmark(BOOKMARK* lpbkPosition) = 0;
-  virtual HRESULT KD_MAPI_CALL FreeBookmark(BOOKMARK bkPosition) = 0;
-  virtual HRESULT KD_MAPI_CALL SortTable(LPSSortOrderSet lpSortCriteria, ULONG ulFlags) = 0;
-  virtual HRESULT KD_MAPI_CALL QuerySortOrder(LPSSortOrderSet* lppSortCriteria) = 0;
-  virtual HRESULT KD_MAPI_CALL QueryRows(LONG lRowCount, ULONG ulFlags, LPSRowSet* lppRows) = 0;
+  virtual HRESULT WINAPI GetLastError(HRESULT hResult, ULONG ulFlags, LPMAPIERROR* lppMAPIError) = 0;
+  virtual HRESULT WINAPI Advise(ULONG ulEventMask, LPMAPIADVISESINK lpAdviseSink, ULONG_PTR* lpulConnection) = 0;
+  virtual HRESULT WINAPI Unadvise(ULONG_PTR ulConnection) = 0;
+  virtual HRESULT WINAPI GetStatus(ULONG* lpulTableStatus, ULONG* lpulTableType) = 0;
+  virtual HRESULT WINAPI SetColumns(LPSPropTagArray lpPropTagArray, ULONG ulFlags) = 0;
+  virtual HRESULT WINAPI QueryColumns(ULONG ulFlags, LPSPropTagArray* lpPropTagArray) = 0;
+  virtual HRESULT WINAPI GetRowCount(ULONG ulFlags, ULONG* lpulCount) = 0;
+  virtual HRESULT WINAPI SeekRow(BOOKMARK bkOrigin, LONG lRowCount, LONG* lplRowsSought) = 0;
+  virtual HRESULT WINAPI SeekRowApprox(ULONG ulNumerator, ULONG ulDenominator) = 0;
+  virtual HRESULT WINAPI QueryPosition(ULONG* lpulRow, ULONG* lpulNumerator, ULONG* lpulDenominator) = 0;
+  virtual HRESULT WINAPI FindRow(LPSRestriction lpRestriction, BOOKMARK bkOrigin, ULONG ulFlags) = 0;
+  virtual HRESULT WINAPI Restrict(LPSRestriction lpRestriction, ULONG ulFlags) = 0;
+  virtual HRESULT WINAPI CreateBookmark(BOOKMARK* lpbkPosition) = 0;
+  virtual HRESULT WINAPI FreeBookmark(BOOKMARK bkPosition) = 0;
+  virtual HRESULT WINAPI SortTable(LPSSortOrderSet lpSortCriteria, ULONG ulFlags) = 0;
+  virtual HRESULT WINAPI QuerySortOrder(LPSSortOrderSet* lppSortCriteria) = 0;
+  virtual HRESULT WINAPI QueryRows(LONG lRowCount, ULONG ulFlags, LPSRowSet* lppRows) = 0;
 
  protected:
   ~IMAPITable() = default;
@@ -143,8 +143,8 @@ using LPMAPITABLE = IMAPITable*;
 
 class IProfAdmin : public IUnknown {
  public:
-  virtual HRESULT KD_MAPI_CALL GetLastError(HRESULT hResult, ULONG ulFlags, LPMAPIERROR* lppMAPIError) = 0;
-  virtual HRESULT KD_MAPI_CALL GetProfileTable(ULONG ulFlags, LPMAPITABLE* lppTable) = 0;
+  virtual HRESULT WINAPI GetLastError(HRESULT hResult, ULONG ulFlags, LPMAPIERROR* lppMAPIError) = 0;
+  virtual HRESULT WINAPI GetProfileTable(ULONG ulFlags, LPMAPITABLE* lppTable) = 0;
 
  protected:
   ~IProfAdmin() = default;
@@ -156,13 +156,13 @@ using LPPROFADMIN = IProfAdmin*;
 
 // The entry points. HrQueryAllRows and FreeProws are exported under their
 // decorated names "HrQueryAllRows@24" and "FreeProws@4".
-using MAPIINITIALIZE = HRESULT KD_MAPI_CALL(LPVOID lpMapiInit);
-using MAPIUNINITIALIZE = void KD_MAPI_CALL();
-using MAPIADMINPROFILES = HRESULT KD_MAPI_CALL(ULONG ulFlags, LPPROFADMIN* lppProfAdmin);
-using HRQUERYALLROWS = HRESULT KD_MAPI_CALL(LPMAPITABLE lpTable, LPSPropTagArray lpPropTags,
+using MAPIINITIALIZE = HRESULT WINAPI(LPVOID lpMapiInit);
+using MAPIUNINITIALIZE = void WINAPI();
+using MAPIADMINPROFILES = HRESULT WINAPI(ULONG ulFlags, LPPROFADMIN* lppProfAdmin);
+using HRQUERYALLROWS = HRESULT WINAPI(LPMAPITABLE lpTable, LPSPropTagArray lpPropTags,
                                             LPSRestriction lpRestriction, LPSSortOrderSet lpSortOrderSet,
                                             LONG crowsMax, LPSRowSet* lppRows);
-using FREEPROWS = void KD_MAPI_CALL(LPSRowSet lpRows);
+using FREEPROWS = void WINAPI(LPSRowSet lpRows);
 
 using LPMAPIINITIALIZE = MAPIINITIALIZE*;
 using LPMAPIUNINITIALIZE = MAPIUNINITIALIZE*;

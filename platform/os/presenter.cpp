@@ -18,8 +18,8 @@ int g_nWaitDepth = 0;
 os_ui::IPresenter* LoadPresenter(const char* moduleName) {
   HMODULE module = LoadLibraryA(moduleName);
   if (!module) return nullptr;
-  const auto create =
-      os_modules::EntryAs<os_ui::CreatePresenterFn>(GetProcAddress(module, os_ui::kCreatePresenterEntry));
+  const auto create = reinterpret_cast<os_ui::CreatePresenterFn>(
+      reinterpret_cast<void (*)()>(GetProcAddress(module, os_ui::kCreatePresenterEntry)));
   os_ui::IPresenter* presenter = create ? create(os_ui::kPresenterInterfaceVersion) : nullptr;
   if (!presenter) FreeLibrary(module);
   return presenter;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "os/api.h"
+
 #if defined(_WIN32)
 #define KD_PRESENTER_API
 #else
@@ -141,24 +143,24 @@ constexpr const char* kTerminalPresenterModule = "kdui_curses";
 
 // Installs the presenter of everything shown from now on (not owned); null
 // brings back the choice at run time. Gives the one it replaces.
-IPresenter* InstallPresenter(IPresenter* presenter);
+KD_OS_API IPresenter* InstallPresenter(IPresenter* presenter);
 
 // The presenter of dialogs: the installed one or, without one, the one chosen
 // at the first dialog: a window when DISPLAY names a display and the window
 // module can open it, else a terminal form when standard input is a
 // terminal. Null when nothing can show a dialog here.
-IPresenter* DialogPresenter();
+KD_OS_API IPresenter* DialogPresenter();
 
 // Shows the dialog through the presenter; message boxes meanwhile go to the
 // same presenter.
-void RunDialog(IPresenter& presenter, IDialogSession& session);
+KD_OS_API void RunDialog(IPresenter& presenter, IDialogSession& session);
 
 // The presenter of message boxes: the installed one, or the one showing a
 // dialog at the moment; null otherwise (MessageBoxA then uses the terminal).
-IPresenter* MessageBoxPresenter();
+KD_OS_API IPresenter* MessageBoxPresenter();
 
 // The wait cursor, counted: it shows from the first Begin to the matching End.
-void BeginWaitCursor();
-void EndWaitCursor();
+KD_OS_API void BeginWaitCursor();
+KD_OS_API void EndWaitCursor();
 
 }  // namespace os_ui

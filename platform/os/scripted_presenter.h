@@ -13,7 +13,7 @@
 
 namespace os_ui {
 
-class KD_PRESENTER_API CDialogDriver {
+class KD_OS_API CDialogDriver {
  public:
   explicit CDialogDriver(IDialogSession& session) : m_session(session) {}
 
@@ -49,7 +49,7 @@ class KD_PRESENTER_API CDialogDriver {
   IDialogSession& m_session;
 };
 
-class KD_PRESENTER_API CScriptedPresenter : public IPresenter {
+class KD_OS_API CScriptedPresenter : public IPresenter {
  public:
   using Script = std::function<void(CDialogDriver&)>;
 
