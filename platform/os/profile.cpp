@@ -121,11 +121,13 @@ class ProfileFile {
     return names;
   }
 
+  // Only lines with an '=' are entries to list; a bare word is not a key.
   std::vector<std::string> KeysOf(std::size_t header) const {
     std::vector<std::string> keys;
     const std::size_t end = SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i)
-      if (!KeyOf(lines_[i]).empty()) keys.emplace_back(KeyOf(lines_[i]));
+      if (!KeyOf(lines_[i]).empty() && lines_[i].text.find('=') != std::string::npos)
+        keys.emplace_back(KeyOf(lines_[i]));
     return keys;
   }
 
@@ -197,16 +199,18 @@ DWORD CopyOut(std::string_view value, LPSTR buffer, DWORD size) {
 }
 
 // A list of texts, each ending in a zero, the whole ending in a second zero.
+// A list that does not fit is cut to end in two zeros at the buffer's end.
 DWORD CopyList(const std::vector<std::string>& items, LPSTR buffer, DWORD size) {
   if (!buffer || size == 0) return 0;
   if (size == 1) {
     buffer[0] = '\0';
     return 0;
   }
-  DWORD used = 0;
+  DWORD used = 0;  // never above size - 1: each text that fits leaves room for the final zero
   for (const std::string& item : items) {
     if (used + item.size() + 2 > size) {
-      const DWORD room = size - 2 - used;
+      // With the texts so far filling all but one byte, nothing of this one fits.
+      const DWORD room = used + 2 <= size ? size - 2 - used : 0;
       std::memcpy(buffer + used, item.data(), room);
       buffer[size - 2] = '\0';
       buffer[size - 1] = '\0';
