@@ -158,6 +158,12 @@ LONG CMailSync::ApplyHandheldChanges() {
     buffer.Zero();
     HHRecordRequest request = buffer.RecordRequest(m_nDbHandle);
     status = m_Link.Call(CmFetchNextChanged, &request);
+    if (IsOversized(status)) {
+      SkipOversizedRecord(request);
+      ids.MarkSeen(request.recordId);
+      status = 0;
+      continue;
+    }
     if (status != 0) break;
     if (const LONG handled = ApplyChangedRecord(request, ids)) return handled;
   }
@@ -211,7 +217,11 @@ LONG CMailSync::AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer) {
   if (m_pMessageMgr->FindByRecordId(static_cast<LONG>(nRecordId)) >= 0) return 0;
   buffer.Zero();
   HHRecordRequest request = buffer.RecordRequest(m_nDbHandle, nRecordId);
-  if (const LONG status = m_Link.Call(CmFetchById, &request)) return status;
+  if (const LONG status = m_Link.Call(CmFetchById, &request)) {
+    if (!IsOversized(status)) return status;
+    SkipOversizedRecord(request);
+    return 0;
+  }
 
   CMessage* pRecord = HoldNewMessage();
   if (m_pConverter->UnpackMail(m_pMailPrefs.get(), pRecord, &request) != 0) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <set>
 
 #include "classlib/cstring.h"
 #include "classlib/ctime.h"
@@ -166,8 +167,14 @@ class CMailSync {
   LONG ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds);
   LONG AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer);
   LONG PurgeHandheld();
+  // A record larger than the record buffer cannot be read: it is named in
+  // the log (once a run) and left on the handheld untouched, and the step
+  // that met it goes on with the next record.
+  static bool IsOversized(LONG status) { return status == CM_TOO_BIG; }
+  void SkipOversizedRecord(const HHRecordRequest& request);
 
   CHandheldLink m_Link;
+  std::set<DWORD> m_OversizedRecords;  // named in the log this run
   CMailSettings* m_pSettings = nullptr;
   std::unique_ptr<CMailSettings> m_pOwnSettings;
 };

@@ -172,6 +172,11 @@ LONG CMailSync::SendOutbox() {
   LONG read = CM_NOT_FOUND;
   while (result == 0) {
     read = m_Link.Call(SyncReadNextRecInCategory, &request);
+    if (IsOversized(read)) {
+      SkipOversizedRecord(request);
+      buffer.Zero();
+      continue;
+    }
     if (read != 0) break;
     CMessage* pMessage = HoldNewMessage();
     if (m_pConverter->UnpackMail(m_pMailPrefs.get(), pMessage, &request) != 0) {
@@ -210,6 +215,11 @@ LONG CMailSync::WriteRecord(CMessage& message) {
   }
   if (status != 0) LogCopyFailed(&message);
   return status;
+}
+
+void CMailSync::SkipOversizedRecord(const HHRecordRequest& request) {
+  if (m_OversizedRecords.insert(request.recordId).second) 
+    LogRecordTooBig(request.recordId, request.recordSize, request.bufferSize);
 }
 
 void CMailSync::SaveMessageStore() {

@@ -87,6 +87,16 @@ void LogRecordUnreadable() {
   AddString(IDS_CHECK_CONNECTIONS, LOG_TEXT);
 }
 
+void LogRecordTooBig(DWORD nRecordId, DWORD nSize, DWORD nBufferSize) {
+  AddHeader();
+  AddString(IDS_RECORD_TOO_BIG, LOG_HANDHELD_READ_FAILED);
+  CString detail;
+  detail.Format(static_cast<const char*>(ConduitString(IDS_RECORD_TOO_BIG_DETAIL)),
+                static_cast<unsigned long>(nRecordId), static_cast<unsigned long>(nSize),
+                static_cast<unsigned>(nBufferSize));
+  AddLine(detail, LOG_TEXT);
+}
+
 void LogStoreNotSaved() {
   AddHeader();
   AddString(IDS_STORE_NOT_SAVED, LOG_STORE_SAVE_FAILED);

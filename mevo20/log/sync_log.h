@@ -40,6 +40,8 @@ void LogCopyFailed(const CMessage* pMessage);
 void LogDatabaseNotOpened();
 void LogPrefsUnreadable();
 void LogRecordUnreadable();
+// A record larger than the buffer it is read into: named by its id and size.
+void LogRecordTooBig(DWORD nRecordId, DWORD nSize, DWORD nBufferSize);
 void LogStoreNotSaved();
 // A desktop mail-system operation failed with string nStringId.
 void LogMailSystemError(UINT nStringId, const CMessage* pMessage);

@@ -15,6 +15,8 @@ enum : UINT {
   IDS_PURGE_FAILED = 3316,
   IDS_RECORD_NOT_CHANGED = 3318,
   IDS_RECORD_UNREADABLE = 3322,
+  IDS_RECORD_TOO_BIG = 3323,         // a record larger than the record buffer, left as it is
+  IDS_RECORD_TOO_BIG_DETAIL = 3324,  // "\tRegistro %lu, %lu bytes (máximo %u)."
   IDS_STORE_NOT_SAVED = 3347,
 
   IDS_CONDUIT_NAME = 5001,    // "Correo": the conduit's name and the log's header

@@ -121,6 +121,34 @@ TEST(EngineRun, EachHandheldFailureIsLoggedAndEndsWhatItShould) {
   }
 }
 
+// A handheld record larger than the record buffer cannot be read: it is
+// named in the log with its size, left on the handheld as it is, and the rest
+// of the run (the other outbox mail, the exchange) goes on, run after run.
+TEST(EngineRun, AnOversizedOutboxRecordIsSkippedAndLeftOnTheHandheld) {
+  CSyncWorld world;
+  const std::string big = Record(HH_NORMAL, {"Grande", "", "luis@casa.es", "", "", "", "", std::string(40000, 'x')});
+  const std::string cita = Record(HH_NORMAL, {"Cita", "", "luis@casa.es", "", "", "", "", "x"});
+  const std::uint32_t bigId = world.UserAdd(1, big);
+  world.UserAdd(1, cita);
+  world.desktop.inbox = {Mail("m1", "Hola")};
+  const std::string skipped =
+      kHeader +
+      LogLine(8, "   - El registro siguiente de Tavix no cabe en el b\xFA"
+                 "fer de lectura; se ha dejado sin cambios:") +
+      LogLine(-1, "\tRegistro " + std::to_string(bigId) + ", " + std::to_string(big.size()) +
+                      " bytes (m\xE1ximo 32767).");
+  for (int run = 1; run <= 2; ++run) {
+    EXPECT_EQ(world.Run(), 0) << "run " << run;
+    EXPECT_EQ(world.NewLog(), kRunStarted + skipped + kRunSucceeded) << "run " << run;
+    EXPECT_EQ(world.desktop.sent, Lines{"Cita -> luis@casa.es"}) << "run " << run;
+    const Records records = world.Records();
+    ASSERT_EQ(records.size(), 2u) << "run " << run;
+    EXPECT_EQ(records[0], (HHRecord{bigId, 1, big})) << "run " << run;
+    EXPECT_EQ(Subjects({records[1]}), Lines{"Hola"}) << "run " << run;
+    EXPECT_EQ(world.Store(), Lines{"Hola #3 c0 r0 h0 on"}) << "run " << run;
+  }
+}
+
 TEST(EngineRun, SyncType2OnlySendsTheOutbox) {
   CSyncWorld world;
   world.properties.syncType = 2;
