@@ -46,7 +46,7 @@ LONG CMailSync::ExchangeMail() {
       &CMailSync::RemoveGoneRecords,   &CMailSync::PushReadStates,    &CMailSync::CopyNewMail,
   };
   for (const Pass pass : kPasses)
-    if (const LONG status = (this->*pass)()) return status;
+    if (const LONG status = RunExplained(IDS_STEP_EXCHANGE, [&] { return (this->*pass)(); })) return status;
   // Whether the handheld forgets its change marks does not decide the run.
   m_Link.Call(CmClearChanges, m_nDbHandle);
   return 0;
@@ -56,12 +56,15 @@ LONG CMailSync::ExchangeMail() {
 // stored outbox, filed and draft messages.
 LONG CMailSync::OverwriteHandheld() {
   if (MailPrefs().m_nFilterMode == FILTER_SEND_ONLY) return 0;
-  LONG status = m_Link.Call(CmDeleteAll, m_nDbHandle);
-  if (status == 0) status = FetchDesktopInbox();
-  if (status == 0) status = MarkHandheldRecords();
-  if (status == 0) status = CopyNewMail();
-  return status;
+  using Pass = LONG (CMailSync::*)();
+  static constexpr Pass kPasses[] = {&CMailSync::DeleteAllRecords, &CMailSync::FetchDesktopInbox,
+                                     &CMailSync::MarkHandheldRecords, &CMailSync::CopyNewMail};
+  for (const Pass pass : kPasses)
+    if (const LONG status = RunExplained(IDS_STEP_OVERWRITE, [&] { return (this->*pass)(); })) return status;
+  return 0;
 }
+
+LONG CMailSync::DeleteAllRecords() { return m_Link.Call(CmDeleteAll, m_nDbHandle); }
 
 // m_bOnHandheld stays set only where the handheld still has the record.
 LONG CMailSync::MarkHandheldRecords() {

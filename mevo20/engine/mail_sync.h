@@ -24,6 +24,7 @@
 class CHandheldIds;
 class CMailSettings;
 class CRecordBuffer;
+class CSentOutbox;
 class CSyncPropertiesCopy;
 
 // The host's progress callback, kept with the run.
@@ -104,6 +105,7 @@ class CMailSync {
   // pass (sync type 3), and the passes they chain.
   LONG ExchangeMail();
   LONG OverwriteHandheld();
+  LONG DeleteAllRecords();
   LONG MarkHandheldRecords();
   LONG FetchDesktopInbox();
   LONG ApplyHandheldChanges();
@@ -167,6 +169,9 @@ class CMailSync {
   LONG ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds);
   LONG AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer);
   LONG PurgeHandheld();
+  // One outbox record in the request: sent (unless an earlier run sent it)
+  // and deleted from the handheld.
+  LONG SendOutboxRecord(HHRecordRequest& request, CSentOutbox& sent);
   // A record larger than the record buffer cannot be read: it is named in
   // the log (once a run) and left on the handheld untouched, and the step
   // that met it goes on with the next record.

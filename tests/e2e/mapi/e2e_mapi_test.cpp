@@ -133,16 +133,21 @@ class MailSync : public ::testing::Test {
   }
 
   // One sync run with the given conduit; gives the sync log entries it wrote.
+  // syncmgr exits 0 after a run that succeeded, 5 with a reason after one
+  // that failed.
   std::string Sync(const std::string& conduit = "", const std::string& environment = "",
                    const std::string& folder = "") {
     const std::string before = ReadFile(m_dir.Path("U/sync.log"));
     const Outcome run = Syncmgr({"run", "--conduit", conduit.empty() ? BuildDir() + "/lib/libMevo20.so" : conduit,
                                  "--user", User(), "--handheld", Handheld()},
                                 environment, folder);
-    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadFile(m_dir.Path("U/sync.log")).substr(before.size());
+    const bool bFailed = log.ends_with("21\tCorreo\n");
+    EXPECT_EQ(run.status, bFailed ? 5 : 0) << run.output;
+    EXPECT_EQ(Contains(run.output, "syncmgr: la sincronización ha fallado: "), bFailed) << run.output;
     EXPECT_TRUE(Contains(run.output, "OpenConduit: 0\n")) << run.output;
     EXPECT_TRUE(fs::is_empty(m_dir.Root() / "tmp")) << "no attachment file outlives the run";
-    return ReadFile(m_dir.Path("U/sync.log")).substr(before.size());
+    return log;
   }
 
   std::string AddRecord(int category, const HhMail& mail) const {
