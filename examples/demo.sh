@@ -4,8 +4,20 @@
 # behind the Simple MAPI library of the build) and her handheld (a file with
 # outgoing mail); syncmgr runs the built Mevo20 conduit twice, with the
 # handheld user's and the desktop's changes in between.
+#
+# demo.sh mapi runs the same story through the 16-bit Simple MAPI system:
+# the conduit registers the kernel's Universal Thunk with "MAPITH16.DLL",
+# which serves every request through the same Simple MAPI library.
 set -euo pipefail
 BUILD_DIR=${BUILD_DIR:?}
+SYSTEM=${1:-mapi32}
+case "$SYSTEM" in
+  mapi32 | mapi) ;;
+  *)
+    echo "uso: ./run demo [mapi32|mapi]" >&2
+    exit 2
+    ;;
+esac
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DEMO="$ROOT/.demo"
 USER_DIR="$DEMO/AnaG"
@@ -84,8 +96,15 @@ rm -rf "$DEMO"
 mkdir -p "$USER_DIR/mail" "$TMPDIR"
 cp -r "$ROOT/examples/maildir" "$DESKTOP"
 
-step "El usuario AnaG: sync.ini con Simple MAPI de 32 bits, perfil Ana y la contraseña codificada"
-cp "$ROOT/examples/sync.ini" "$USER_DIR/sync.ini"
+if [ "$SYSTEM" = mapi ]; then
+  step "El usuario AnaG: sync.ini con Simple MAPI de 16 bits (a través del thunk), buzón ana@ejemplo.es y la contraseña codificada"
+  (umask 077 && sed -e 's/^Interface=mapi32/Interface=mapi/' \
+    -e 's/^; the 32-bit Simple MAPI system .*/; the 16-bit Simple MAPI system, through the thunk: it logs on as UserAccount./' \
+    "$ROOT/examples/sync.ini" >"$USER_DIR/sync.ini")
+else
+  step "El usuario AnaG: sync.ini con Simple MAPI de 32 bits, perfil Ana y la contraseña codificada"
+  cp "$ROOT/examples/sync.ini" "$USER_DIR/sync.ini"
+fi
 chmod 600 "$USER_DIR/sync.ini"
 tr -d '\r' <"$USER_DIR/sync.ini" | sed 's/^/  /'
 

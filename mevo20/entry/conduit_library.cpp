@@ -8,7 +8,10 @@
 
 #include "engine/sync_properties.h"
 #include "entry/mail_system_choice.h"
+#include "log/sync_log.h"
+#include "mailsys/mapi16_sync.h"
 #include "mailsys/mapi32_sync.h"
+#include "mailsys/mapi_thunk.h"
 #include "os/modules.h"
 #include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
@@ -17,20 +20,32 @@ namespace {
 
 constexpr const char* kScrambleKeyFile = "mevo20.ini";
 
-// Runs the adapter of the chosen mail system: constructed from the callback
-// and the sync properties, RunSync, destroyed. Nothing when no adapter was
-// made: no mail system of this build, or no memory for the object.
-std::optional<LONG> RunAdapter(eMailSystem system, SyncProgressFn progress, const CSyncProperties& properties,
-                               CMailSettings& settings) {
-  if (system != eMailSystem::Mapi32) return std::nullopt;
-  std::unique_ptr<CMapi32Sync> adapter;
+// Constructed from the callback and the sync properties, RunSync,
+// destroyed. Nothing when there is no memory for the object.
+template <typename Adapter>
+std::optional<LONG> RunAdapterOf(SyncProgressFn progress, const CSyncProperties& properties, CMailSettings& settings) {
+  std::unique_ptr<Adapter> adapter;
   try {
-    adapter = std::make_unique<CMapi32Sync>(progress, &properties);
+    adapter = std::make_unique<Adapter>(progress, &properties);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
   adapter->SetSettings(&settings);
   return adapter->RunSync();
+}
+
+// Runs the adapter of the chosen mail system. Nothing when no adapter was
+// made: no mail system of this build, or no memory for the object.
+std::optional<LONG> RunAdapter(eMailSystem system, SyncProgressFn progress, const CSyncProperties& properties,
+                               CMailSettings& settings) {
+  switch (system) {
+    case eMailSystem::Mapi16:
+      return RunAdapterOf<CMapi16Sync>(progress, properties, settings);
+    case eMailSystem::Mapi32:
+      return RunAdapterOf<CMapi32Sync>(progress, properties, settings);
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -44,8 +59,8 @@ BOOL CConduitLibrary::Attach(HMODULE hModule) {
 
 void CConduitLibrary::Detach() {
   if (m_nAttachCount == 0 || --m_nAttachCount > 0) return;
-  // The 16-bit thunk registration of the "mapi" system, once that adapter
-  // exists, ends here with the module handle.
+  // The 16-bit thunk of the "mapi" system stays registered until here.
+  UnregisterMapiThunk(m_hModule);
   m_hModule = nullptr;
 }
 
@@ -74,8 +89,13 @@ LONG CConduitLibrary::OpenConduit(SyncProgressFn progress, const CSyncProperties
 
   const CString strInterface = m_Settings.GetInterface();
   const eMailSystem system = ChooseMailSystem(strInterface);
-  // The "mapi" system registers its 16-bit thunk here, once that adapter
-  // exists; a failed registration ends the call with 0 and no run.
+  // The "mapi" system needs its 16-bit thunk, registered once per process;
+  // without it there is no run, and the log says why.
+  UINT nWhy = 0;
+  if (system == eMailSystem::Mapi16 && !g_pfnMapiThunk && !RegisterMapiThunk(m_hModule, &nWhy)) {
+    LogThunkNotRegistered(nWhy);
+    return 0;
+  }
   const LONG result = RunAdapter(system, progress, *properties, m_Settings).value_or(-1);
 
   if (NeedsToStayLoaded(strInterface)) progress("NoUnload");

@@ -65,6 +65,13 @@ void LogSettingsMissing() {
   AddString(IDS_CONDUIT_NOT_CONFIGURED, LOG_TEXT);
 }
 
+void LogThunkNotRegistered(UINT nWhyId) {
+  CString text;
+  text.Format(ConduitString(IDS_THUNK_NOT_REGISTERED), static_cast<const char*>(ConduitString(IDS_CONDUIT_NAME)),
+              static_cast<const char*>(ConduitString(nWhyId)));
+  AddLine(text, LOG_MAIL_SYSTEM_FAILED);
+}
+
 void LogPurgeFailed() {
   BeginProblem();
   AddString(IDS_PURGE_FAILED, LOG_PURGE_FAILED);

@@ -3,14 +3,9 @@
 // until their mail system's code comes.
 #pragma once
 #include "engine/mail_sync.h"
+#include "mailsys/mapi16_sync.h"
 #include "mailsys/mapi32_sync.h"
 #include "mailsys/mapi_common.h"
-
-// Simple MAPI through the 16-bit thunk (interface "mapi").
-class CMapi16Sync : public CMapiCommon {
- public:
-  CMapi16Sync(ProgressCallback pfnProgress, const void* pSyncProperties);
-};
 
 // VIM date conversion.
 class CVimCommon : public CMailSync {

@@ -6,7 +6,6 @@
 
 #include "conmgr20.h"
 #include "log/sync_log.h"
-#include "os/files.h"
 #include "os/modules.h"
 #include "resources/conduit_strings.h"
 
@@ -90,15 +89,7 @@ LONG CMapi32Sync::FindNextMail() {
   LONG status = MAIL_LIBRARY_MISSING;
   if (const auto findNext = Entry<LPMAPIFINDNEXT>("MAPIFindNext"))
     status = static_cast<LONG>(findNext(m_hMapiSession, 0, nullptr, m_szCurMailId, MAPI_LONG_MSGID, 0, found));
-  if (status == MAPI_E_NO_MESSAGES) {
-    m_szCurMailId[0] = '\0';
-    return 0;
-  }
-  // An id that fills the whole buffer without its terminator went on past
-  // it; cut, it would name another message or none.
-  if (status == 0 && !std::memchr(found, '\0', sizeof found)) status = MAPI_E_FAILURE;
-  if (status == 0) std::memcpy(m_szCurMailId, found, sizeof found);
-  return Reported(status, IDS_MAIL_NOT_FOUND, nullptr);
+  return TakeFoundMailId(status, found);
 }
 
 LONG CMapi32Sync::DeleteMail() {
@@ -131,11 +122,7 @@ LONG CMapi32Sync::ReadMail() {
 }
 
 LONG CMapi32Sync::FreeMail() {
-  if (m_pReadMessage && m_pReadMessage->lpFiles) {
-    for (ULONG i = 0; i < m_pReadMessage->nFileCount; ++i) {
-      if (LPCSTR path = m_pReadMessage->lpFiles[i].lpszPathName) DeleteFileA(path);
-    }
-  }
+  DeleteAttachmentFiles();
   LONG status = MAIL_LIBRARY_MISSING;
   if (const auto free = Entry<LPMAPIFREEBUFFER>("MAPIFreeBuffer")) status = static_cast<LONG>(free(m_pReadMessage));
   m_pReadMessage = nullptr;
@@ -152,10 +139,7 @@ LONG CMapi32Sync::ResolveName(const CString& strName, std::unique_ptr<CString>& 
     status = static_cast<LONG>(resolve(m_hMapiSession, 0, name.data(), 0, 0, &m_pResolvedRecip));
   if (!m_pResolvedRecip) return status;
 
-  m_bRecipResolved = true;
-  const MapiRecipDesc& found = *m_pResolvedRecip;
-  rpAddress = found.lpszAddress ? std::make_unique<CString>(found.lpszAddress) : nullptr;
-  rpDisplayName = found.lpszName ? std::make_unique<CString>(ResolvedDisplayName(found.lpszName)) : nullptr;
+  TakeResolvedRecipient(ResolvedDisplayName, rpDisplayName, rpAddress);
   if (const auto free = Entry<LPMAPIFREEBUFFER>("MAPIFreeBuffer")) status = static_cast<LONG>(free(m_pResolvedRecip));
   m_pResolvedRecip = nullptr;
   return status;

@@ -6,6 +6,8 @@
 #include <ctime>
 
 #include "handheld/hh_categories.h"
+#include "log/sync_log.h"
+#include "os/files.h"
 #include "resources/conduit_strings.h"
 #include "settings/mail_settings.h"
 #include "text/address.h"
@@ -52,6 +54,32 @@ int CMapiCommon::KeepsMailIds() { return 0; }
 
 CString CMapiCommon::Profile() { return Settings().GetProfile(); }
 CString CMapiCommon::Password() { return Settings().GetPassword(); }
+
+LONG CMapiCommon::TakeFoundMailId(LONG status, const char (&found)[CUR_MAIL_ID_SIZE]) {
+  if (status == MAPI_E_NO_MESSAGES) {
+    m_szCurMailId[0] = '\0';
+    return 0;
+  }
+  if (status == 0 && !std::memchr(found, '\0', sizeof found)) status = MAPI_E_FAILURE;
+  if (status == 0) std::memcpy(m_szCurMailId, found, sizeof found);
+  if (status != 0) LogMailSystemError(IDS_MAIL_NOT_FOUND, nullptr);
+  return status;
+}
+
+void CMapiCommon::DeleteAttachmentFiles() {
+  if (!m_pReadMessage || !m_pReadMessage->lpFiles) return;
+  for (ULONG i = 0; i < m_pReadMessage->nFileCount; ++i) {
+    if (LPCSTR path = m_pReadMessage->lpFiles[i].lpszPathName) DeleteFileA(path);
+  }
+}
+
+void CMapiCommon::TakeResolvedRecipient(CString (*pfnDisplayName)(const char*), std::unique_ptr<CString>& rpDisplayName,
+                                        std::unique_ptr<CString>& rpAddress) {
+  m_bRecipResolved = true;
+  const MapiRecipDesc& found = *m_pResolvedRecip;
+  rpDisplayName = found.lpszName ? std::make_unique<CString>(pfnDisplayName(found.lpszName)) : nullptr;
+  rpAddress = found.lpszAddress ? std::make_unique<CString>(found.lpszAddress) : nullptr;
+}
 
 void CMapiCommon::BuildDesktopMail(CMessage* pMessage) {
   m_OutMessage.ulReserved = 0;

@@ -41,6 +41,20 @@ class CMapiCommon : public CMailSync {
   CString Profile();
   CString Password();
 
+  // The end of a find-next step with the 512-byte result: the end of the
+  // inbox (MAPI_E_NO_MESSAGES) gives 0 and no current message; a found id
+  // becomes the current message only when it ends inside the buffer (cut,
+  // it would name another message or none); any other outcome is reported
+  // as 5015 and leaves the current message as it was.
+  LONG TakeFoundMailId(LONG status, const char (&found)[CUR_MAIL_ID_SIZE]);
+  // Deletes the temporary file of every attachment of the read message.
+  void DeleteAttachmentFiles();
+  // A resolution found m_pResolvedRecip: sets m_bRecipResolved and gives
+  // copies of its display name (by the adapter's rule) and of its address,
+  // null where it has none.
+  void TakeResolvedRecipient(CString (*pfnDisplayName)(const char*), std::unique_ptr<CString>& rpDisplayName,
+                             std::unique_ptr<CString>& rpAddress);
+
   HMODULE m_hMapiLib = nullptr;                 // the loaded "Mapi32.dll"
   LHANDLE m_hMapiSession = 0;                   // set by the logon
   MapiMessage m_OutMessage{};                   // filled between BuildDesktopMail and ReleaseDesktopMail

@@ -57,6 +57,10 @@ constexpr StringResource kStrings[] = {
     {IDS_CONDUIT_NOT_CONFIGURED,
      CP1252("\tEl conducto de Mail no está configurado correctamente.  Utilice la opción Personalizar del "
             "Administrador de Kelvane para configurar el conducto de Mail.")},
+    {IDS_THUNK_NOT_REGISTERED, CP1252("-- %s: No se ha podido conectar con el Simple MAPI de 16 bits (MAPITH16.DLL): %s")},
+    {IDS_THUNK_KERNEL_MISSING, CP1252("no se encuentra Kernel32.Dll.")},
+    {IDS_THUNK_SERVICE_MISSING, CP1252("Kernel32.Dll no ofrece UTRegister.")},
+    {IDS_THUNK_REFUSED, CP1252("UTRegister no ha podido cargar o iniciar MAPITH16.DLL.")},
     {IDS_KEY_USER_ACCOUNT, CP1252("UserAccount")},
     {IDS_KEY_PROFILE, CP1252("Profile")},
     {IDS_KEY_DESKTOP_TO_HANDHELD, CP1252("DesktopToHandheld")},

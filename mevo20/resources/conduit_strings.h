@@ -53,6 +53,12 @@ enum : UINT {
 
   IDS_CONDUIT_NOT_CONFIGURED = 5025,  // log line when sync.ini is missing
 
+  // Sync log: why the 16-bit mail thunk could not be registered.
+  IDS_THUNK_NOT_REGISTERED = 5030,  // "-- %s: ... (MAPITH16.DLL): %s", the conduit's name and the reason
+  IDS_THUNK_KERNEL_MISSING = 5031,
+  IDS_THUNK_SERVICE_MISSING = 5032,
+  IDS_THUNK_REFUSED = 5033,
+
   // Settings: the keys and section of sync.ini.
   IDS_KEY_USER_ACCOUNT = 5200,
   IDS_KEY_PROFILE = 5201,

@@ -114,7 +114,6 @@ TEST(MailSystemDefaults, ConstructionCopiesThePropertiesAndStartsWithNoMessage) 
 TEST(MailSystemDefaults, AdapterShellsAnswerWithTheDefaults) {
   std::vector<BYTE> props(SYNC_PROPERTIES_SIZE);
   std::vector<std::unique_ptr<CMailSync>> adapters;
-  adapters.push_back(std::make_unique<CMapi16Sync>(nullptr, props.data()));
   adapters.push_back(std::make_unique<CVimSync>(nullptr, props.data()));
   adapters.push_back(std::make_unique<CVimSync>());
   for (const auto& adapter : adapters) {

@@ -63,7 +63,7 @@ class Conduit : public ::testing::Test {
 };
 
 TEST_F(Conduit, RunsOnlyAfterTheVersionWasAskedAndWithACallback) {
-  WriteSyncIni("[Mail]\nActivate=1\nInterface=mapi\n");
+  WriteSyncIni("[Mail]\nActivate=1\nInterface=exchange\n");
   EXPECT_EQ(library.OpenConduit(RecordProgress, &properties), -1);
   EXPECT_EQ(g_progress.size(), 0u) << "nothing is touched before GetConduitVersion";
   EXPECT_EQ(library.Settings().GetActivate(), 0);
@@ -88,18 +88,14 @@ TEST_F(Conduit, InactiveOrMissingSettingsEndTheCallWithZero) {
 }
 
 // "mapi32" runs the Simple MAPI adapter: see the end-to-end tests of that
-// mail system.
-TEST_F(Conduit, InterfacesWithoutAnAdapterRunNothingAndMapiStaysLoaded) {
-  struct Case {
-    const char* value;
-    bool stays;
-  } cases[] = {{"vim", false}, {"Vim32", false}, {"mapi", true}, {"MaPi", true}, {"exchange", false}, {"", false}};
+// mail system; "mapi" runs through the 16-bit thunk (entry_mapi16_test).
+TEST_F(Conduit, InterfacesWithoutAnAdapterRunNothing) {
   library.GetConduitVersion();
-  for (const Case& c : cases) {
-    WriteSyncIni(std::string("[Mail]\nActivate=1\nInterface=") + c.value + "\n");
+  for (const char* value : {"vim", "Vim32", "exchange", ""}) {
+    WriteSyncIni(std::string("[Mail]\nActivate=1\nInterface=") + value + "\n");
     g_progress.clear();
-    EXPECT_EQ(library.OpenConduit(RecordProgress, &properties), -1) << c.value;
-    EXPECT_EQ(g_progress, c.stays ? std::vector<std::string>{"NoUnload"} : std::vector<std::string>{}) << c.value;
+    EXPECT_EQ(library.OpenConduit(RecordProgress, &properties), -1) << value;
+    EXPECT_EQ(g_progress, std::vector<std::string>{}) << value << ": only \"mapi\" asks to stay loaded";
   }
 }
 

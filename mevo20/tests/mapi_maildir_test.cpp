@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExample = fs::path(__FILE__).parent_path() / ".." / ".." / "examples" / "maildir";
+const fs::path kExample = KD_EXAMPLE_MAILDIR;
 
 class MapiMaildir : public MapiAdapterTest {
  protected:

@@ -1,6 +1,7 @@
 #include "profiles.h"
 
 #include <crypt.h>
+#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -23,15 +24,30 @@ std::string ReadValue(const std::string& file, const std::string& section, const
   }
 }
 
-std::vector<std::string> ReadKeys(const std::string& file, const std::string& section) {
+// The keys of a section; the section names for a null section.
+std::vector<std::string> ReadNames(const std::string& file, const char* section) {
   for (DWORD size = 1024;; size *= 2) {
     std::string buffer(size, '\0');
-    const DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), size, file.c_str());
+    const DWORD n = GetPrivateProfileStringA(section, nullptr, "", buffer.data(), size, file.c_str());
     if (n >= size - 2 && size < (1u << 22)) continue;
     std::vector<std::string> keys;
     for (const char* p = buffer.data(); *p; p += std::strlen(p) + 1) keys.emplace_back(p);
     return keys;
   }
+}
+
+// The profile whose mailbox address (SenderAddress) is the name, without
+// regard to case; empty when none is.
+std::string ProfileOfAddress(const std::string& file, std::string_view address) {
+  const std::string prefix = "Profile:";
+  for (const std::string& section : ReadNames(file, nullptr)) {
+    if (section.size() <= prefix.size() || strncasecmp(section.c_str(), prefix.c_str(), prefix.size()) != 0) continue;
+    const std::string sender = ReadValue(file, section, "SenderAddress");
+    if (!sender.empty() && sender.size() == address.size() &&
+        strncasecmp(sender.c_str(), address.data(), address.size()) == 0)
+      return section.substr(prefix.size());
+  }
+  return {};
 }
 
 bool SameBytes(std::string_view a, std::string_view b) {
@@ -56,14 +72,20 @@ std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) 
   Profile profile;
   profile.name = name.empty() ? ReadValue(path, kProfilesSection, "Default") : std::string(name);
   if (profile.name.empty()) return std::nullopt;
-  const std::string section = "Profile:" + profile.name;
-  const std::string maildir = ReadValue(path, section, "Maildir");
+  std::string section = "Profile:" + profile.name;
+  std::string maildir = ReadValue(path, section, "Maildir");
+  if (maildir.empty() && !name.empty()) {
+    profile.name = ProfileOfAddress(path, name);
+    if (profile.name.empty()) return std::nullopt;
+    section = "Profile:" + profile.name;
+    maildir = ReadValue(path, section, "Maildir");
+  }
   if (maildir.empty()) return std::nullopt;
   profile.maildir = file.parent_path() / maildir;  // an absolute Maildir path stands as it is
   profile.passwordHash = ReadValue(path, section, "Password");
   profile.sender = {ReadValue(path, section, "SenderName"), ReadValue(path, section, "SenderAddress")};
   const std::string contacts = "Contacts:" + profile.name;
-  for (const std::string& key : ReadKeys(path, contacts)) profile.contacts.push_back({key, ReadValue(path, contacts, key)});
+  for (const std::string& key : ReadNames(path, contacts.c_str())) profile.contacts.push_back({key, ReadValue(path, contacts, key)});
   return profile;
 }
 

@@ -36,7 +36,9 @@ struct Profile {
 std::filesystem::path ProfileFilePath();
 
 // The named profile (names compare without regard to case), or the file's
-// default profile for an empty name. nullopt when the file has no such
+// default profile for an empty name. A name that names no profile may be
+// the mailbox address of one (its SenderAddress, without regard to case):
+// 16-bit mail systems log on with the mailbox's name, not a profile's. nullopt when the file has no such
 // profile or the profile names no Maildir.
 std::optional<Profile> LoadProfile(const std::filesystem::path& file, std::string_view name);
 

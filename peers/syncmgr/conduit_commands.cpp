@@ -149,7 +149,7 @@ std::string FirstProblem(const std::vector<LogEntry>& entries) {
     const auto start = entry.text.find_first_not_of(" \t-");
     return cp1252::ToUtf8(start == std::string::npos ? std::string() : entry.text.substr(start));
   }
-  return "véase el registro";
+  return "el registro no dice por qué";
 }
 
 // Why the handheld could not take part, as far as the file shows it.
@@ -187,7 +187,7 @@ int RunOutcome(std::int32_t result, const std::vector<LogEntry>& entries, const 
     Say("El conducto está desactivado (Activate=0 en " + run.settings + "): no se ha sincronizado nada.");
     return exit_status::kOk;
   }
-  return Fail("el conducto no ha hecho ninguna sincronización (OpenConduit 0)", exit_status::kRefused);
+  return Fail("el conducto no ha sincronizado: " + FirstProblem(entries), exit_status::kRefused);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ int Help() {
       "  0  la sincronización ha terminado bien, el conducto está desactivado, o la orden se ha cumplido\n"
       "  1  opción mal escrita, archivo o carpeta que no existe, o conducto que no se puede cargar\n"
       "  2  orden desconocida\n"
-      "  3  el conducto ha rechazado la sincronización o no la ha hecho (OpenConduit -1)\n"
+      "  3  el conducto ha rechazado la sincronización (OpenConduit -1) o no la ha hecho\n"
       "  4  no se ha podido registrar la sincronización con el handheld (falta el archivo, es una carpeta\n"
       "     o no es un handheld)\n"
       "  5  la sincronización se ha hecho y ha fallado; el registro dice por qué\n"

@@ -11,10 +11,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "os/paths.h"
@@ -27,16 +27,57 @@ namespace {
 link_map* AsMap(HMODULE h) { return reinterpret_cast<link_map*>(h); }
 HMODULE AsModule(link_map* map) { return reinterpret_cast<HMODULE>(map); }
 
-struct Loads {
-  std::mutex lock;
-  // The loader handles of the uses that LoadLibraryA counted, per object.
-  std::map<link_map*, std::vector<void*>> byModule;
+// The uses that LoadLibraryA (or GetModuleHandleExA) counted on one object,
+// and the loader handle to end each of them with (the loader gives the same
+// handle for every load of an object).
+struct CountedUses {
+  link_map* map;
+  void* handle;
+  unsigned uses;
 };
 
-Loads& TheLoads() {
-  static Loads loads;
-  return loads;
-}
+// Plain data that no destructor ever ends: a library's detach at process
+// exit may still free the modules it loaded after every static destructor
+// of the process has run.
+constexpr std::size_t kMaxLoadedModules = 128;
+struct Loads {
+  std::mutex lock;
+  CountedUses byModule[kMaxLoadedModules];
+
+  CountedUses* Find(link_map* map) {
+    for (CountedUses& entry : byModule)
+      if (map && entry.map == map) return &entry;
+    return nullptr;
+  }
+  // Counts one more use; false when every entry is taken.
+  bool Count(link_map* map, void* handle) {
+    CountedUses* entry = Find(map);
+    if (!entry) entry = FreeEntry();
+    if (!entry) return false;
+    if (entry->uses == 0) *entry = {map, handle, 0};
+    ++entry->uses;
+    return true;
+  }
+  CountedUses* FreeEntry() {
+    for (CountedUses& entry : byModule)
+      if (entry.uses == 0) return &entry;
+    return nullptr;
+  }
+  // Ends one use: the loader handle to close it with; null when the object
+  // has no counted use.
+  void* Release(link_map* map) {
+    CountedUses* entry = Find(map);
+    if (!entry) return nullptr;
+    void* handle = entry->handle;
+    if (--entry->uses == 0) *entry = {};
+    return handle;
+  }
+};
+static_assert(std::is_trivially_destructible_v<Loads>);
+
+constinit Loads g_loads{};
+
+Loads& TheLoads() { return g_loads; }
 
 link_map* ProgramMap() {
   void* self = dlopen(nullptr, RTLD_LAZY);
@@ -179,7 +220,10 @@ HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
   }
   Loads& loads = TheLoads();
   std::lock_guard<std::mutex> guard(loads.lock);
-  loads.byModule[map].push_back(handle);
+  if (!loads.Count(map, handle)) {
+    dlclose(handle);
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
   return AsModule(map);
 }
 
@@ -188,14 +232,11 @@ BOOL FreeLibrary(HMODULE hLibModule) {
   {
     Loads& loads = TheLoads();
     std::lock_guard<std::mutex> guard(loads.lock);
-    const auto it = loads.byModule.find(AsMap(hLibModule));
-    if (!hLibModule || it == loads.byModule.end() || it->second.empty()) {
+    handle = loads.Release(AsMap(hLibModule));
+    if (!handle) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
     }
-    handle = it->second.back();
-    it->second.pop_back();
-    if (it->second.empty()) loads.byModule.erase(it);
   }
   dlclose(handle);
   return TRUE;
@@ -266,7 +307,11 @@ BOOL GetModuleHandleExA(DWORD dwFlags, LPCSTR lpModuleName, HMODULE* phModule) {
     }
     Loads& loads = TheLoads();
     std::lock_guard<std::mutex> guard(loads.lock);
-    loads.byModule[AsMap(module)].push_back(handle);
+    if (!loads.Count(AsMap(module), handle)) {
+      dlclose(handle);
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return FALSE;
+    }
   }
   *phModule = module;
   return TRUE;

@@ -20,6 +20,10 @@ TEST_F(MapiTest, LogonChecksTheProfilesPassword) {
       {"Luis", "", SUCCESS_SUCCESS},             // a profile without a password needs none
       {"Luis", "cualquiera", SUCCESS_SUCCESS},
       {"Texto", "secreto", MAPI_E_LOGIN_FAILURE},  // a password kept in clear opens nothing
+      {"ana@ejemplo.es", "secreto", SUCCESS_SUCCESS},  // the mailbox address of a profile
+      {"ANA@Ejemplo.es", "secreto", SUCCESS_SUCCESS},
+      {"ana@ejemplo.es", "mala", MAPI_E_LOGIN_FAILURE},
+      {"ana@ejemplo", "secreto", MAPI_E_LOGIN_FAILURE},
   };
   for (const Case& c : cases) {
     LHANDLE session = 0;

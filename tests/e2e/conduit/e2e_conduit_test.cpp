@@ -102,8 +102,10 @@ TEST_F(SyncManager, InterfaceChoosesTheMailSystemAndMapiStaysLoaded) {
       {"Activate=1\nInterface=exchange\n", "OpenConduit: -1\n", false, 3},
       {"Activate=1\nInterface=\n", "OpenConduit: -1\n", false, 3},
       {"Activate=1\nInterface=vim\n", "OpenConduit: -1\n", false, 3},
-      {"Activate=1\nInterface=mapi\n", "OpenConduit: -1\n", true, 3},
-      {"Activate=1\nInterface=Mapi\n", "OpenConduit: -1\n", true, 3},
+      // Through the 16-bit thunk; without a handheld the sync manager refuses
+      // the run (0x2001, not connected), and the conduit still stays loaded.
+      {"Activate=1\nInterface=mapi\n", "OpenConduit: 8193\n", true, 4},
+      {"Activate=1\nInterface=Mapi\n", "OpenConduit: 8193\n", true, 4},
   };
   for (const Case& c : cases) {
     Write("U/sync.ini", std::string("[Mail]\n") + c.settings);

@@ -1,0 +1,40 @@
+#include "probe16.h"
+
+#include "os/kernel32/thunk_translations.h"
+#include "os/modules.h"
+
+namespace {
+
+CProbe g_probe;
+
+// The words the kernel translated for the call in progress.
+std::vector<LPVOID*> TranslatedWords() {
+  std::vector<LPVOID*> words;
+  const auto translated = os_modules::EntryAs<LPUTTRANSLATEDWORDS>(
+      GetProcAddress(GetModuleHandleA("Kernel32.Dll"), UT_TRANSLATED_WORDS));
+  LPVOID* const* list = translated ? translated() : nullptr;
+  for (; list && *list; ++list) words.push_back(*list);
+  return words;
+}
+
+}  // namespace
+
+extern "C" {
+
+KD_EXPORT CProbe* Probe() { return &g_probe; }
+
+KD_EXPORT DWORD KD_UT_CALL ProbeInit(UT16CBPROC lpfnUT16Callback, LPVOID lpBuff) {
+  ++g_probe.inits;
+  g_probe.callback = lpfnUT16Callback;
+  g_probe.initBuffer = lpBuff;
+  return g_probe.initResult;
+}
+
+KD_EXPORT DWORD KD_UT_CALL ProbeDispatch(LPVOID lpBuff, DWORD dwUserDefined) {
+  g_probe.calls.push_back({lpBuff, dwUserDefined, TranslatedWords()});
+  if (g_probe.callBack && g_probe.callback)
+    return g_probe.callback(g_probe.backBlock, g_probe.backNumber, g_probe.backList);
+  return g_probe.result;
+}
+
+}  // extern "C"
