@@ -13,6 +13,7 @@
 #include "os/cp1252.h"
 #include "os/modules.h"
 #include "os/profile.h"
+#include "run_progress.h"
 #include "sync_host.h"
 
 namespace {
@@ -24,6 +25,7 @@ void Say(const std::string& text) { std::printf("%s\n", text.c_str()); }
 std::vector<std::string> g_progress;
 
 void OnProgress(const char* text) {
+  CRunProgress::ClearLine();
   g_progress.emplace_back(text ? text : "");
   Say("Progreso: " + cp1252::ToUtf8(text ? text : ""));
 }
@@ -234,7 +236,11 @@ int RunConduitCommand(const COptions& options) {
   CmSetHandheldFile(handheld.c_str());
   KvSetLogFile(log.c_str());
   const std::uintmax_t logStart = SizeOf(log);
-  const std::int32_t result = conduit.open(OnProgress, &properties);
+  std::int32_t result = 0;
+  {
+    const CRunProgress progress;
+    result = conduit.open(OnProgress, &properties);
+  }
   Say("OpenConduit: " + std::to_string(result));
   const std::vector<LogEntry> entries = ReadLog(log, logStart);
   ShowLog(entries);

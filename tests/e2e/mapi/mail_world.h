@@ -127,12 +127,16 @@ class CMailWorld {
   // temporary folder and the time zone; no module path unless given.
   Outcome Syncmgr(const std::vector<std::string>& args, const std::string& environment = "",
                   const std::string& folder = "") const {
+    return Shell(SyncmgrCommand(args, environment, folder));
+  }
+  std::string SyncmgrCommand(const std::vector<std::string>& args, const std::string& environment = "",
+                             const std::string& folder = "") const {
     std::string command = "env -u KD_MODULE_PATH TZ=Europe/Madrid KD_MAPI_PROFILES=" +
                           Quote(m_dir.Path("desktop/mapi32.ini")) + " TMPDIR=" + Quote(m_dir.Path("tmp")) + " " +
                           environment + " " + Quote(BuildDir() + "/bin/syncmgr");
     for (const std::string& arg : args) command += " " + Quote(arg);
     if (!folder.empty()) command = "cd " + Quote(folder) + " && " + command;
-    return Shell(command);
+    return command;
   }
 
   // One sync run with the given conduit; gives the sync log entries it wrote.
