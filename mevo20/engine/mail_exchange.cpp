@@ -40,15 +40,14 @@ void ForEachStored(const CMessageMgr& store, Fn fn) {
 
 LONG CMailSync::ExchangeMail() {
   if (MailPrefs().m_nFilterMode == FILTER_SEND_ONLY) return 0;
-  using Pass = LONG (CMailSync::*)();
   static constexpr Pass kPasses[] = {
       &CMailSync::MarkHandheldRecords, &CMailSync::FetchDesktopInbox, &CMailSync::ApplyHandheldChanges,
       &CMailSync::RemoveGoneRecords,   &CMailSync::PushReadStates,    &CMailSync::CopyNewMail,
   };
-  for (const Pass pass : kPasses)
-    if (const LONG status = RunExplained(IDS_STEP_EXCHANGE, [&] { return (this->*pass)(); })) return status;
-  // Whether the handheld forgets its change marks does not decide the run.
-  m_Link.Call(CmClearChanges, m_nDbHandle);
+  if (const LONG status = RunPasses(kPasses, IDS_STEP_EXCHANGE)) return status;
+  // The handheld forgets its change marks once the store that took the
+  // changes is saved (RunSync).
+  m_bChangesTaken = true;
   return 0;
 }
 
@@ -56,11 +55,16 @@ LONG CMailSync::ExchangeMail() {
 // stored outbox, filed and draft messages.
 LONG CMailSync::OverwriteHandheld() {
   if (MailPrefs().m_nFilterMode == FILTER_SEND_ONLY) return 0;
-  using Pass = LONG (CMailSync::*)();
   static constexpr Pass kPasses[] = {&CMailSync::DeleteAllRecords, &CMailSync::FetchDesktopInbox,
                                      &CMailSync::MarkHandheldRecords, &CMailSync::CopyNewMail};
-  for (const Pass pass : kPasses)
-    if (const LONG status = RunExplained(IDS_STEP_OVERWRITE, [&] { return (this->*pass)(); })) return status;
+  return RunPasses(kPasses, IDS_STEP_OVERWRITE);
+}
+
+// The first pass that fails ends the chain with its status; one that did not
+// say why in the log is named there.
+LONG CMailSync::RunPasses(std::span<const Pass> passes, UINT nStepString) {
+  for (const Pass pass : passes)
+    if (const LONG status = RunExplained(nStepString, [&] { return (this->*pass)(); })) return status;
   return 0;
 }
 
@@ -197,6 +201,9 @@ LONG CMailSync::ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds)
 
   CMessage* pTwin = nullptr;
   if (m_pMessageMgr->FindByRecordId(pRecord->m_nRecordId, &pTwin) < 0) pTwin = m_pMessageMgr->Match(*pRecord);
+  // A filed record the store cannot name (the save that paired it was lost)
+  // is inbox mail the user filed: found again as the inbox message it was.
+  if (!pTwin && pRecord->m_nCategory == CATEGORY_FILED) pTwin = MatchAsInbox(*pRecord);
   LONG markStatus = 0;
   if (pTwin) {
     pTwin->m_nRecordId = pRecord->m_nRecordId.Get();
@@ -211,6 +218,14 @@ LONG CMailSync::ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds)
   if (IsKeptOnHandheld(pRecord->m_nCategory)) return OnHandheldChanged();
   DropCurMessage();
   return markStatus;
+}
+
+CMessage* CMailSync::MatchAsInbox(CMessage& record) {
+  const LONG nCategory = record.m_nCategory;
+  record.m_nCategory = CATEGORY_INBOX;
+  CMessage* pTwin = m_pMessageMgr->Match(record);
+  record.m_nCategory = nCategory;
+  return pTwin;
 }
 
 // A record the changes did not reach: paired with its stored message, or
@@ -299,8 +314,10 @@ LONG CMailSync::OnHandheldChanged() {
     pRecord->m_bRead = 1;
 
   // While the desktop still holds the message in its inbox, the stored
-  // message keeps pairing the two, as it was.
-  const LONG deleteStatus = pStored->m_nCategory == CATEGORY_INBOX ? DeleteStoredMail(*pStored) : 0;
+  // message keeps pairing the two, as it was. One that already left the
+  // inbox has nothing left to delete there: the record takes its place.
+  const bool bInDesktopInbox = pStored->m_nCategory == CATEGORY_INBOX && !pStored->m_bRemove;
+  const LONG deleteStatus = bInDesktopInbox ? DeleteStoredMail(*pStored) : 0;
   if (deleteStatus == 0)
     ReplaceWithCurMessage(nIndex);
   else
@@ -310,16 +327,29 @@ LONG CMailSync::OnHandheldChanged() {
 
 // Handheld records of messages that left the desktop inbox (or were
 // refused) are deleted; whether each deletion succeeds does not decide the
-// pass.
+// pass. Only a record still in the inbox (or deleted) category goes: one the
+// user has since filed or written over, which a store older than the
+// handheld (its last save was lost) still takes for inbox mail, takes the
+// place of the stored message instead.
 LONG CMailSync::RemoveGoneRecords() {
   CRecordBuffer buffer;
   if (!buffer) return MAIL_NO_MEMORY;
-  HHRecordRequest request = buffer.RecordRequest(m_nDbHandle);
   for (int i = 0; i < m_pMessageMgr->GetCount() && !m_Link.IsLost(); ++i) {
     const CMessage& m = *m_pMessageMgr->GetAt(i);
     if (!m.m_bRemove || !m.m_bOnHandheld) continue;
-    request.recordId = static_cast<DWORD>(m.m_nRecordId.Get());
-    m_Link.Call(CmDeleteRecord, &request);
+    buffer.Zero();
+    HHRecordRequest request = buffer.RecordRequest(m_nDbHandle, static_cast<DWORD>(m.m_nRecordId.Get()));
+    const LONG fetched = m_Link.Call(CmFetchById, &request);
+    if (fetched != 0) continue;
+    if (request.category == CATEGORY_INBOX || request.category == CATEGORY_DELETED) {
+      m_Link.Call(CmDeleteRecord, &request);
+    } else if (m_pConverter->UnpackMail(m_pMailPrefs.get(), HoldNewMessage(), &request) == 0) {
+      // As a changed record takes a stored message's place (OnHandheldChanged).
+      m_pCurMessage->m_bOnHandheld = 1;
+      m_pCurMessage->m_bRead = 1;
+      ReplaceWithCurMessage(i);
+    }
+    DropCurMessage();
   }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <set>
+#include <span>
 
 #include "classlib/cstring.h"
 #include "classlib/ctime.h"
@@ -96,7 +97,8 @@ class CMailSync {
   LONG OpenMailDb();
   void ReadMailPrefs();
   LONG SendOutbox();
-  void SaveMessageStore();
+  // True when the store was saved (or there is none to save).
+  bool SaveMessageStore();
   // Writes the message to its handheld record (a new one while it has no
   // record id), with the desktop's read state.
   LONG WriteRecord(CMessage& message);
@@ -105,6 +107,8 @@ class CMailSync {
   // pass (sync type 3), and the passes they chain.
   LONG ExchangeMail();
   LONG OverwriteHandheld();
+  using Pass = LONG (CMailSync::*)();
+  LONG RunPasses(std::span<const Pass> passes, UINT nStepString);
   LONG DeleteAllRecords();
   LONG MarkHandheldRecords();
   LONG FetchDesktopInbox();
@@ -168,6 +172,8 @@ class CMailSync {
   LONG ReadRecordIds(CHandheldIds& rIds, bool& rCountFailed);
   LONG ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds);
   LONG AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer);
+  // The stored inbox message that the record is, as if it were in the inbox.
+  CMessage* MatchAsInbox(CMessage& record);
   LONG PurgeHandheld();
   // One outbox record in the request: sent (unless an earlier run sent it)
   // and deleted from the handheld.
@@ -179,6 +185,7 @@ class CMailSync {
   void SkipOversizedRecord(const HHRecordRequest& request);
 
   CHandheldLink m_Link;
+  bool m_bChangesTaken = false;  // the exchange took every handheld change into the store
   std::set<DWORD> m_OversizedRecords;  // named in the log this run
   CMailSettings* m_pSettings = nullptr;
   std::unique_ptr<CMailSettings> m_pOwnSettings;

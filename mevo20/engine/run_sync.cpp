@@ -108,13 +108,18 @@ LONG CMailSync::RunSync() {
     LogRunStopped(IDS_STEP_LINK, status);
   }
 
-  // Always (the link refuses these once it is lost): close the database.
-  if (bDatabaseOpen) m_Link.Call(CmCloseDatabase, m_nDbHandle);
+  // Always: save the store. Only a saved store lets the handheld forget the
+  // changes it took: a store that could not be saved (or a run killed while
+  // saving it) leaves them marked, and the next run takes them again rather
+  // than lose them. Whether the handheld forgets does not decide the run.
+  SyncYieldCycles(YIELD_AROUND_STORE);
+  const bool bStoreSaved = SaveMessageStore();
+  SyncYieldCycles(YIELD_AROUND_STORE);
+  if (m_bChangesTaken && bStoreSaved) m_Link.Call(CmClearChanges, m_nDbHandle);
 
-  // Always: save the store, log off, log the outcome, end the registration.
-  SyncYieldCycles(YIELD_AROUND_STORE);
-  SaveMessageStore();
-  SyncYieldCycles(YIELD_AROUND_STORE);
+  // Always (the link refuses these once it is lost): close the database, log
+  // off, log the outcome, end the registration.
+  if (bDatabaseOpen) m_Link.Call(CmCloseDatabase, m_nDbHandle);
   if (bMailSystemOpen) CloseMailSystem();
   LogRunEnded(status != 0);
   m_Link.Call(CmEndRun, nRunHandle);
@@ -257,8 +262,10 @@ void CMailSync::SkipOversizedRecord(const HHRecordRequest& request) {
     LogRecordTooBig(request.recordId, request.recordSize, request.bufferSize);
 }
 
-void CMailSync::SaveMessageStore() {
-  if (m_pMessageMgr && m_pMessageMgr->Save(StorePath()) != 0) LogStoreNotSaved();
+bool CMailSync::SaveMessageStore() {
+  if (!m_pMessageMgr || m_pMessageMgr->Save(StorePath()) == 0) return true;
+  LogStoreNotSaved();
+  return false;
 }
 
 CMailSettings& CMailSync::Settings() {

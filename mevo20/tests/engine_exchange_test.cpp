@@ -2,6 +2,8 @@
 // handheld, the desktop, the store and the sync log hold after each run.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine_world.h"
 
 namespace {
@@ -96,6 +98,59 @@ TEST(EngineExchange, MailFiledOrDeletedOnTheHandheldLeavesTheDesktopInbox) {
 
   EXPECT_EQ(world.Run(), 0);
   EXPECT_EQ(world.desktop.TakeCalls(), kOpenClose);
+  EXPECT_EQ(world.Records(), (Records{{1, 3, filed}}));
+  EXPECT_EQ(world.Store(), (Lines{"Hola #1 c3 r1 h1 on"}));
+  EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+}
+
+// What the handheld user filed stays, whatever happened on the desktop or to
+// the last save of mail.dat: a message filed while it also left the desktop
+// inbox, a filing taken by a run whose store could not be saved, and a
+// filing of mail whose pairing was lost with a save.
+TEST(EngineExchange, AFiledRecordStaysWhateverHappenedToTheDesktopCopyOrTheStore) {
+  const std::string filed = Record(HH_READ | HH_NORMAL, {"Hola", "luis@casa.es", "", "", "", "", "", "Hola"});
+  const auto storeCannotBeSaved = [](CSyncWorld& w, bool bCannot) {
+    if (bCannot) std::filesystem::create_directory(w.StorePath() + ".tmp");
+    else std::filesystem::remove(w.StorePath() + ".tmp");
+  };
+  struct Case {
+    const char* name;
+    std::function<void(CSyncWorld&)> before;  // after the first run
+    std::function<void(CSyncWorld&)> between;  // after the run that takes the filing
+  } cases[] = {
+      {"desktop copy left the inbox too", [](CSyncWorld& w) { w.desktop.inbox.clear(); }, nullptr},
+      {"the run's store not saved", [&](CSyncWorld& w) { storeCannotBeSaved(w, true); },
+       [&](CSyncWorld& w) { storeCannotBeSaved(w, false); }},
+  };
+  for (const Case& c : cases) {
+    CSyncWorld world;
+    world.MirrorInbox({Mail("m1", "Hola")});
+    world.UserMove(1, 3);
+    c.before(world);
+    EXPECT_EQ(world.Run(), 0) << c.name;
+    if (c.between) c.between(world);
+    world.NewLog();
+    EXPECT_EQ(world.Run(), 0) << c.name;
+    EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded) << c.name;
+    EXPECT_TRUE(world.desktop.inbox.empty()) << c.name;
+    EXPECT_EQ(world.Records(), (Records{{1, 3, filed}})) << c.name;
+    EXPECT_EQ(world.Store(), (Lines{"Hola #1 c3 r1 h1 on"})) << c.name;
+  }
+
+  // The run that copied the mail lost its save: the filed record is still
+  // found to be that desktop mail, which leaves the desktop inbox, and is
+  // not copied to the handheld a second time.
+  CSyncWorld world;
+  world.desktop.inbox = {Mail("m1", "Hola")};
+  storeCannotBeSaved(world, true);
+  EXPECT_EQ(world.Run(), 0);
+  storeCannotBeSaved(world, false);
+  world.UserMove(1, 3);
+  world.NewLog();
+  world.desktop.TakeCalls();
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.desktop.TakeCalls(), (Lines{"OpenMailSystem", "MarkMailRead m1 [Hola]", "DeleteMail m1 [Hola]",
+                                              "CloseMailSystem"}));
   EXPECT_EQ(world.Records(), (Records{{1, 3, filed}}));
   EXPECT_EQ(world.Store(), (Lines{"Hola #1 c3 r1 h1 on"}));
   EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
