@@ -41,8 +41,10 @@ void ForEachStored(const CMessageMgr& store, Fn fn) {
 LONG CMailSync::ExchangeMail() {
   if (MailPrefs().m_nFilterMode == FILTER_SEND_ONLY) return 0;
   static constexpr Pass kPasses[] = {
-      &CMailSync::MarkHandheldRecords, &CMailSync::FetchDesktopInbox, &CMailSync::ApplyHandheldChanges,
-      &CMailSync::RemoveGoneRecords,   &CMailSync::PushReadStates,    &CMailSync::CopyNewMail,
+      &CMailSync::MarkHandheldRecords, &CMailSync::ForgetRecordsGoneFromHandheld,
+      &CMailSync::FetchDesktopInbox,   &CMailSync::ApplyHandheldChanges,
+      &CMailSync::RemoveGoneRecords,   &CMailSync::PushReadStates,
+      &CMailSync::CopyNewMail,
   };
   if (const LONG status = RunPasses(kPasses, IDS_STEP_EXCHANGE)) return status;
   // The handheld forgets its change marks once the store that took the
@@ -79,6 +81,17 @@ LONG CMailSync::MarkHandheldRecords() {
     if (m.m_bOnHandheld) m.m_bOnHandheld = ids.Contains(static_cast<DWORD>(m.m_nRecordId.Get()));
   });
   return status;
+}
+
+// Mail the handheld made (outbox, filed, draft) lives on the handheld alone:
+// once its record is gone (sent, deleted by the user, or gone since a save of
+// mail.dat was lost) the stored copy goes too, rather than be written back
+// to the handheld, and an outbox message sent again.
+LONG CMailSync::ForgetRecordsGoneFromHandheld() {
+  ForEachStored(*m_pMessageMgr, [](CMessage& m) {
+    if (IsKeptOnHandheld(m.m_nCategory) && !m.m_bOnHandheld) m.m_bRemove = 1;
+  });
+  return 0;
 }
 
 // Reads the desktop inbox into the store: a message already stored is found

@@ -111,6 +111,7 @@ class CMailSync {
   LONG RunPasses(std::span<const Pass> passes, UINT nStepString);
   LONG DeleteAllRecords();
   LONG MarkHandheldRecords();
+  LONG ForgetRecordsGoneFromHandheld();
   LONG FetchDesktopInbox();
   LONG ApplyHandheldChanges();
   LONG RemoveGoneRecords();

@@ -71,7 +71,9 @@ TEST(EngineCurrentMail, DesktopIdsAreTakenAnewEveryRun) {
   CSyncWorld world;
   {
     CMessageMgr store;
-    store.Add(FiledMessage("Archivado", "viejo", 7));
+    const std::uint32_t filed =
+        world.Written(3, Record(HH_NORMAL, {"Archivado", "luis@casa.es", "", "", "", "", "", "Hola"}));
+    store.Add(FiledMessage("Archivado", "viejo", static_cast<LONG>(filed)));
     ASSERT_EQ(store.Save(world.StorePath().c_str()), 0);
   }
   const CDesktopMail hola = Mail("m1", "Hola");

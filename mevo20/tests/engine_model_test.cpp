@@ -26,8 +26,9 @@
 // the next run takes it again and the other copy leaves as well. The model
 // counts such messages as one.
 //
-// KD_MODEL_SEEDS sets how many seeds run (1000 by default); KD_MODEL_SEED
-// replays one seed and prints what it did.
+// KD_MODEL_SEEDS sets how many seeds run (1000 by default) and
+// KD_MODEL_FIRST the first; KD_MODEL_SEED replays one seed and prints what it
+// did after each run.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -476,8 +477,8 @@ TEST(SyncModel, EverySeedKeepsNothingLostNothingDoubledAndBothSidesAgreeing) {
   CScopedEnv env;
   std::error_code ec;
   if (fs::is_directory("/dev/shm", ec)) env.Set("TMPDIR", "/dev/shm");
-  const bool bReplay = std::getenv("KD_MODEL_SEED") != nullptr;
-  const std::uint64_t first = EnvNumber("KD_MODEL_SEED", 1);
+  const bool bReplay = EnvNumber("KD_MODEL_SEED", 0) != 0;
+  const std::uint64_t first = bReplay ? EnvNumber("KD_MODEL_SEED", 0) : EnvNumber("KD_MODEL_FIRST", 1);
   const std::uint64_t count = bReplay ? 1 : EnvNumber("KD_MODEL_SEEDS", 1000);
   for (std::uint64_t seed = first; seed < first + count; ++seed) {
     const std::string failure = CSyncModel(seed, bReplay).Play();

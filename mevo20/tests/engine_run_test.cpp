@@ -204,6 +204,31 @@ TEST(EngineRun, ASentMessageWhoseRecordCannotBeDeletedIsNeverSentAgain) {
   }
 }
 
+// An outbox message the store adopted (its first sending failed) and that a
+// later run sent: when that run's save of mail.dat is lost, the stored copy
+// is not written back to the handheld to be sent again.
+TEST(EngineRun, ASentMessageIsNotWrittenBackFromAStoreThatMissedItsSending) {
+  CSyncWorld world;
+  world.UserAdd(1, Record(HH_NORMAL, {"Cita", "", "luis@casa.es", "", "", "", "", "x"}));
+  world.desktop.Fail("SendMail", 0, 1);
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.Store(), Lines{"Cita #1 c1 r1 h1 on"});
+  EXPECT_EQ(world.desktop.sent, Lines{});
+
+  // Sent, and then killed while saving: the old mail.dat stays.
+  const std::string before = world.ReadStore();
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.desktop.sent, Lines{"Cita -> luis@casa.es"});
+  world.WriteStore(before);
+
+  for (int run = 1; run <= 2; ++run) {
+    EXPECT_EQ(world.Run(), 0);
+    EXPECT_EQ(world.Records(), Records{}) << "run " << run;
+    EXPECT_EQ(world.desktop.sent, Lines{"Cita -> luis@casa.es"}) << "run " << run;
+    EXPECT_EQ(world.Store(), Lines{}) << "run " << run;
+  }
+}
+
 TEST(EngineRun, SyncType2OnlySendsTheOutbox) {
   CSyncWorld world;
   world.properties.syncType = 2;
