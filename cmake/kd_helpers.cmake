@@ -1,9 +1,10 @@
 # kd_add_gtest(<name> SOURCES <files...> LIBS <libs...>)
-# Builds one GoogleTest program and registers each of its tests with CTest.
+# Builds one GoogleTest program, with the shared test support
+# (tests/support), and registers each of its tests with CTest.
 function(kd_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kd_test_support GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "KD_BUILD_DIR=${CMAKE_BINARY_DIR}")

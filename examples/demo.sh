@@ -8,13 +8,17 @@
 # demo.sh mapi runs the same story through the 16-bit Simple MAPI system:
 # the conduit registers the kernel's Universal Thunk with "MAPITH16.DLL",
 # which serves every request through the same Simple MAPI library.
+#
+# demo.sh vim runs it through VIM: the VIM library of the build over a post
+# office (a copy of examples/postoffice) that holds Ana's Maildir (a copy of
+# the same sample Maildir).
 set -euo pipefail
 BUILD_DIR=${BUILD_DIR:?}
 SYSTEM=${1:-mapi32}
 case "$SYSTEM" in
-  mapi32 | mapi) ;;
+  mapi32 | mapi | vim) ;;
   *)
-    echo "uso: ./run demo [mapi32|mapi]" >&2
+    echo "uso: ./run demo [mapi32|mapi|vim]" >&2
     exit 2
     ;;
 esac
@@ -22,7 +26,9 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DEMO="$ROOT/.demo"
 USER_DIR="$DEMO/AnaG"
 DESKTOP="$DEMO/escritorio"
+POST_OFFICE="$DEMO/oficina"
 MAILDIR="$DESKTOP/Maildir"
+[ "$SYSTEM" = vim ] && MAILDIR="$POST_OFFICE/ana/Maildir"
 HANDHELD="$USER_DIR/handheld.db"
 SYNCMGR="$BUILD_DIR/bin/syncmgr"
 CONDUIT="$BUILD_DIR/lib/libMevo20.so"
@@ -94,9 +100,20 @@ show_folder() {  # show_folder inbox|outbox|trash TITLE [--body]
 
 rm -rf "$DEMO"
 mkdir -p "$USER_DIR/mail" "$TMPDIR"
-cp -r "$ROOT/examples/maildir" "$DESKTOP"
+if [ "$SYSTEM" = vim ]; then
+  cp -r "$ROOT/examples/postoffice" "$POST_OFFICE"
+  mkdir -p "$POST_OFFICE/ana"
+  cp -r "$ROOT/examples/maildir/Maildir" "$MAILDIR"
+else
+  cp -r "$ROOT/examples/maildir" "$DESKTOP"
+fi
 
-if [ "$SYSTEM" = mapi ]; then
+if [ "$SYSTEM" = vim ]; then
+  step "El usuario AnaG: sync.ini con VIM, la oficina de correos $POST_OFFICE, el usuario ana@ejemplo.es y la contraseña codificada"
+  (umask 077 && sed -e 's/^Interface=mapi32/Interface=vim/' -e "s|^PostOffice=.*|PostOffice=$POST_OFFICE|" \
+    -e 's/^; the 32-bit Simple MAPI system .*/; VIM, over the post office of the demonstration: it logs on as UserAccount./' \
+    "$ROOT/examples/sync.ini" >"$USER_DIR/sync.ini")
+elif [ "$SYSTEM" = mapi ]; then
   step "El usuario AnaG: sync.ini con Simple MAPI de 16 bits (a través del thunk), buzón ana@ejemplo.es y la contraseña codificada"
   (umask 077 && sed -e 's/^Interface=mapi32/Interface=mapi/' \
     -e 's/^; the 32-bit Simple MAPI system .*/; the 16-bit Simple MAPI system, through the thunk: it logs on as UserAccount./' \
@@ -109,6 +126,7 @@ chmod 600 "$USER_DIR/sync.ini"
 tr -d '\r' <"$USER_DIR/sync.ini" | sed 's/^/  /'
 
 step "El correo del escritorio (una copia de examples/maildir)"
+[ "$SYSTEM" = vim ] && echo "(en la oficina de correos: $MAILDIR)"
 show_folder inbox "Bandeja de entrada del escritorio"
 
 step "El handheld: la base de correo, la firma y tres mensajes en la bandeja de salida"
@@ -132,6 +150,10 @@ show_box 0 "Bandeja de entrada del handheld"
 show_box 1 "Bandeja de salida del handheld"
 show_folder outbox "Lo que llegó a la bandeja de salida del escritorio (nada sale a la red)" --body
 echo "Archivos temporales de adjuntos que quedan: $(find "$TMPDIR" -type f | wc -l)"
+if [ "$SYSTEM" = vim ]; then
+  echo "Archivos adjuntos de los mensajes abiertos, en la oficina de correos:"
+  (cd "$POST_OFFICE/ana" && find Attachments -type f | sort | sed 's/^/  /')
+fi
 
 step "Entre sincronizaciones: Ana lee, archiva y borra en el handheld; llega correo nuevo al escritorio"
 READ_ID=$(record_id "Reunión del lunes")

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "backup_renamer.h"
-#include "classlib/tests/test_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support/temp_dir.h"
+
 extern char** environ;
 
 namespace {
@@ -29,7 +31,7 @@ constexpr int kFanOut = 10;
 constexpr int kBackupEvery = 500;  // one folder in this many is a "backup", in some letter case
 
 struct Tree {
-  fs::path root;
+  TestDir root;                   // removed with the tree when the program ends
   std::vector<fs::path> backups;  // as created, to be given their names back
 };
 
@@ -42,10 +44,8 @@ Tree& TheTree() {
 // folders are leaves holding one file, so the walk's work is the same in
 // every run.
 void Generate(Tree& tree) {
-  std::string pattern = (fs::temp_directory_path() / "kd-bench-XXXXXX").string();
-  tree.root = mkdtemp(pattern.data());
   const char* backupNames[] = {"backup", "Backup", "BACKUP", "bAcKuP"};
-  std::deque<fs::path> open{tree.root};
+  std::deque<fs::path> open{tree.root.Root()};
   for (int made = 0; made < kFolders;) {
     const fs::path parent = open.front();
     open.pop_front();
@@ -86,7 +86,7 @@ bool Run(std::vector<std::string> argv) {
 void BM_Bakmov20(benchmark::State& state) {
   Tree& tree = TheTree();
   for (auto _ : state) {
-    if (!Run({KD_BAKMOV20, tree.root.string()})) state.SkipWithError("Bakmov20 failed");
+    if (!Run({KD_BAKMOV20, tree.root.Root().string()})) state.SkipWithError("Bakmov20 failed");
     state.PauseTiming();
     if (!fs::is_directory(tree.backups.front().parent_path() / "BakOld.V10")) state.SkipWithError("nothing renamed");
     Restore(tree);
@@ -98,7 +98,7 @@ BENCHMARK(BM_Bakmov20)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.
 void BM_FindBackupFolders(benchmark::State& state) {
   Tree& tree = TheTree();
   for (auto _ : state)
-    if (!Run({"find", tree.root.string(), "-type", "d", "-iname", "backup"})) state.SkipWithError("find failed");
+    if (!Run({"find", tree.root.Root().string(), "-type", "d", "-iname", "backup"})) state.SkipWithError("find failed");
 }
 BENCHMARK(BM_FindBackupFolders)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -126,15 +126,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Tree& tree = TheTree();
   Generate(tree);
-  std::printf("tree: %d folders (%zu named backup) in %s\n", kFolders, tree.backups.size(), tree.root.c_str());
+  std::printf("tree: %d folders (%zu named backup) in %s\n", kFolders, tree.backups.size(), tree.root.Root().c_str());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double bakmov = reporter.Time("BM_Bakmov20");
   const double find = reporter.Time("BM_FindBackupFolders");
   if (bakmov > 0 && find > 0)
     std::printf("Bakmov20 / find: %.2f (%.1f ms against %.1f ms)\n", bakmov / find, bakmov, find);
-  std::error_code ec;
-  fs::remove_all(tree.root, ec);
   benchmark::Shutdown();
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "classlib/file.h"
 #include "store/message_mgr.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -41,7 +42,13 @@ void Fill(CMessageMgr& store, int count) {
   for (int i = 0; i < count; ++i) store.Add(MakeMessage(i));
 }
 
-std::string StorePath() { return (std::filesystem::temp_directory_path() / "bench_message_store.dat").string(); }
+// The benchmark's files, in a private folder removed when the program ends.
+const TestDir& Scratch() {
+  static const TestDir dir;
+  return dir;
+}
+
+std::string StorePath() { return Scratch().Path("mail.dat"); }
 
 // Writes the 10,000-message file once for the load benchmarks.
 const std::string& SavedStore() {
@@ -125,6 +132,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(StorePath());
   return 0;
 }

@@ -12,11 +12,11 @@
 #include <map>
 #include <string>
 
-#include "classlib/tests/test_dir.h"
 #include "engine_desktop.h"
 #include "handheld_file.h"
 #include "kvlog20.h"
 #include "sync_host.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -23,6 +22,8 @@
 
 #include "core/string_field.h"
 #include "core/table.h"
+#include "median_times.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -108,17 +109,15 @@ Row MakeRow(long r) {
 }
 
 struct BenchData {
-  std::string folder;
+  TestDir folder;
   std::string tablePath;
   std::string dbPath;
   std::vector<Row> rows;
   std::unique_ptr<CBenchAddressTable> table;
 
   BenchData() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-table-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    tablePath = folder + "/address.dat";
-    dbPath = folder + "/address.db";
+    tablePath = folder.Path("address.dat");
+    dbPath = folder.Path("address.db");
     table = std::make_unique<CBenchAddressTable>();
     CBenchRecord rec(*table);
     for (long r = 0; r < kRows; ++r) {
@@ -127,10 +126,6 @@ struct BenchData {
       for (int c = 0; c < kColumns; ++c) rec.Set(c, rows.back()[c]);
     }
     if (table->SaveTo(tablePath.c_str()) != 0) std::abort();
-  }
-  ~BenchData() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
   }
 };
 
@@ -248,41 +243,26 @@ BENCHMARK(BM_SqliteSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the results as usual and keeps each benchmark's time per iteration
-// (the median when the runs are repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")) continue;
-      m_ms[run.run_name.str()] = run.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatios() const {
-    auto ratio = [this](const char* ours, const char* theirs) {
-      const auto a = m_ms.find(ours);
-      const auto b = m_ms.find(theirs);
-      if (a == m_ms.end() || b == m_ms.end()) return;
-      std::printf("%-5s table file %8.2f ms, SQLite %8.2f ms: SQLite / table file = %.2f (%s)\n",
-                  std::string(ours).find("Save") != std::string::npos ? "save" : "load", a->second, b->second,
-                  b->second / a->second, a->second < b->second ? "table file faster" : "SQLite faster");
-    };
-    ratio("BM_TableSave/real_time", "BM_SqliteSave/real_time");
-    ratio("BM_TableLoad/real_time", "BM_SqliteLoad/real_time");
-  }
-
- private:
-  std::map<std::string, double> m_ms;
-};
+void PrintRatios(const CMedianTimes& times) {
+  auto ratio = [&times](const char* ours, const char* theirs) {
+    const auto a = times.Of(ours);
+    const auto b = times.Of(theirs);
+    if (!a || !b) return;
+    std::printf("%-5s table file %8.2f ms, SQLite %8.2f ms: SQLite / table file = %.2f (%s)\n",
+                std::string(ours).find("Save") != std::string::npos ? "save" : "load", a->real, b->real,
+                b->real / a->real, a->real < b->real ? "table file faster" : "SQLite faster");
+  };
+  ratio("BM_TableSave/real_time", "BM_SqliteSave/real_time");
+  ratio("BM_TableLoad/real_time", "BM_SqliteLoad/real_time");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  CMedianTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  PrintRatios(reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,12 +1,17 @@
 #include "core/sort_key.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <numeric>
+#include <string>
+#include <vector>
 
 #include "core/number_fields.h"
 #include "core/string_field.h"
 #include "core/table_status.h"
+#include "core/text_sort_keys.h"
 
 std::int32_t CSortedTDFields::m_AnyDiffs = 0;
 
@@ -21,6 +26,125 @@ int CompareFirstKeys(const CSortField* a, const CSortField* b) {
   const int result = CompareKeys(a->m_pField, b->m_pField);
   if (result != 0) CSortedTDFields::m_AnyDiffs = 1;
   return result;
+}
+
+// Sorting by text keys. When every key field of every entry is a text field,
+// each comparison can be answered from the fields' collation keys, made once
+// per field (text_sort_keys.h), instead of collating both texts each time:
+// the answers are the very ones the fields' Compare gives.
+//
+// With those answers there is one order that is sorted by key and keeps
+// entries of equal keys in their order, the one a stable merge sort finds;
+// the C library's qsort here is such a merge sort, so the order is the same
+// as with the field comparisons. The keys also tell whether two first keys
+// differ (m_AnyDiffs), as the comparisons would have.
+//
+// A three-key entry's keys are joined into one: each key ends with the only
+// zero byte in it, so no key is the beginning of another, and comparing the
+// joined keys as bytes compares key after key, a side whose keys run out
+// first sorting first, as QSort3FieldCmp does. One- and two-key entries keep
+// their keys apart, since only a difference in the first key counts as one.
+class CTextKeyedSort {
+ public:
+  // Bytes of a name's collation key, about; only for reserving room.
+  static constexpr std::size_t kTypicalKeyBytes = 24;
+
+  // Gathers the keys of count entries; false when a key field is not a text
+  // field.
+  bool Gather(const std::byte* entries, long count, std::size_t entrySize, int keyCount) {
+    m_Parts = keyCount == 3 ? 1 : keyCount;
+    m_Starts.reserve(static_cast<std::size_t>(count) * m_Parts + 1);
+    m_Bytes.reserve(static_cast<std::size_t>(count) * keyCount * kTypicalKeyBytes);
+    ledra::CTextSortKeys& textKeys = ledra::CTextSortKeys::OfThisThread();
+    textKeys.Trim();
+    for (long i = 0; i < count; ++i) {
+      const auto* entry = reinterpret_cast<const CSortField*>(entries + static_cast<std::size_t>(i) * entrySize);
+      CBaseField* const fields[] = {
+          entry->m_pField, keyCount > 1 ? static_cast<const CSort2Field*>(entry)->m_pField2 : nullptr,
+          keyCount > 2 ? static_cast<const CSort3Field*>(entry)->m_pField3 : nullptr};
+      if (keyCount == 3) m_Starts.push_back(m_Bytes.size());
+      for (int k = 0; k < keyCount; ++k) {
+        const std::string* key = textKeys.KeyOf(fields[k]);
+        if (!key) return false;
+        // The three-key comparison passes over empty texts.
+        if (keyCount == 3 && fields[k]->IsEmpty() == 1) continue;
+        if (keyCount < 3) m_Starts.push_back(m_Bytes.size());
+        m_Bytes.insert(m_Bytes.end(), key->begin(), key->end());
+      }
+    }
+    m_Starts.push_back(m_Bytes.size());
+    return true;
+  }
+
+  // Part `part` of entry a's keys against the same part of entry b's: -1, 0
+  // or 1.
+  int Order(std::uint32_t a, std::uint32_t b, int part) const {
+    const std::size_t i = std::size_t{a} * m_Parts + part, j = std::size_t{b} * m_Parts + part;
+    const std::size_t lengthA = m_Starts[i + 1] - m_Starts[i], lengthB = m_Starts[j + 1] - m_Starts[j];
+    const int order = std::memcmp(m_Bytes.data() + m_Starts[i], m_Bytes.data() + m_Starts[j],
+                                  lengthA < lengthB ? lengthA : lengthB);
+    if (order != 0) return order < 0 ? -1 : 1;
+    return lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
+  }
+  // Every part in turn.
+  int Order(std::uint32_t a, std::uint32_t b) const {
+    for (int part = 0; part < m_Parts; ++part)
+      if (const int order = Order(a, b, part); order != 0) return order;
+    return 0;
+  }
+
+ private:
+  int m_Parts = 1;                    // keys kept apart per entry
+  std::vector<std::size_t> m_Starts;  // where each entry's parts begin in m_Bytes, and the end
+  std::vector<unsigned char> m_Bytes;
+};
+
+enum class eKeyedOrder { kAscending, kDescending };
+
+// How a field comparison sorts, when keys can stand for it: how many keys it
+// reads, in which direction, and whether it notes first-key differences.
+bool KeyedFor(int (*compare)(const void*, const void*), int& keyCount, eKeyedOrder& order, bool& notesDiffs) {
+  order = eKeyedOrder::kAscending;
+  notesDiffs = true;
+  if (compare == &CSortedTDFields::QSortCmp) return keyCount = 1, true;
+  if (compare == &CSortedTDFields::QRevSortCmp) return keyCount = 1, order = eKeyedOrder::kDescending, true;
+  if (compare == &CSubSortedTDFields::QSort2FieldCmp) return keyCount = 2, true;
+  notesDiffs = false;
+  if (compare == &CSubSorted3TDFields::QSort3FieldCmp) return keyCount = 3, true;
+  return false;
+}
+
+// Sorts by text keys when every key field allows it; false (nothing done)
+// otherwise.
+bool SortByTextKeys(std::byte* entries, long count, std::size_t entrySize, int entryKeys,
+                    int (*compare)(const void*, const void*)) {
+  int keyCount = 0;
+  eKeyedOrder direction;
+  bool notesDiffs;
+  if (!KeyedFor(compare, keyCount, direction, notesDiffs) || keyCount > entryKeys) return false;
+  CTextKeyedSort sort;
+  std::vector<std::uint32_t> order;
+  std::unique_ptr<std::byte[]> sorted;
+  const std::size_t bytes = static_cast<std::size_t>(count) * entrySize;
+  try {
+    if (!sort.Gather(entries, count, entrySize, keyCount)) return false;
+    order.resize(static_cast<std::size_t>(count));
+    sorted.reset(new std::byte[bytes]);
+  } catch (const std::bad_alloc&) {
+    return false;  // the field comparisons sort without the keys
+  }
+  std::iota(order.begin(), order.end(), 0u);
+  const int sign = direction == eKeyedOrder::kAscending ? 1 : -1;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return sort.Order(a, b) * sign < 0; });
+  if (notesDiffs) {
+    for (std::size_t i = 1; i < order.size() && !CSortedTDFields::m_AnyDiffs; ++i)
+      if (sort.Order(order[i - 1], order[i], 0) != 0) CSortedTDFields::m_AnyDiffs = 1;
+  }
+  for (std::size_t i = 0; i < order.size(); ++i)
+    std::memcpy(sorted.get() + i * entrySize, entries + std::size_t{order[i]} * entrySize, entrySize);
+  std::memcpy(entries, sorted.get(), bytes);
+  return true;
 }
 
 }  // namespace
@@ -126,7 +250,8 @@ long CSortedTDFields::SetTotalToAssigned() {
 
 long CSortedTDFields::SortEntries(int (*compare)(const void*, const void*)) {
   if (!IsSorted()) return -1;
-  std::qsort(m_pEntries.get(), static_cast<std::size_t>(m_Assigned), EntrySize(), compare);
+  if (!SortByTextKeys(m_pEntries.get(), m_Assigned, EntrySize(), m_KeyCount, compare))
+    std::qsort(m_pEntries.get(), static_cast<std::size_t>(m_Assigned), EntrySize(), compare);
   return 0;
 }
 

@@ -27,19 +27,26 @@ void CDateOfMonth::Serialize(CArchive& ar) {
   SerializeValue(ar, m_DayNumber);
 }
 
+// The first repeat month not before from's month holds the occurrence unless
+// its day has passed; then the repeat month after it does. From is raised to
+// the start first, so that no occurrence comes before the event begins.
 long CDateOfMonth::CalcNextOccurrance(long start, long from, long& next) const {
   TdDateType startDate, fromDate;
   if (!BeginDateSearch(start, from, next, startDate, fromDate)) return eNoOccurrence;
-  const long interval = CountingInterval();
   const long months = MonthsApart(startDate, fromDate);
   long k = RoundUpToInterval(months);
-  // Past the day in a repeat month, the next repeat month is the one.
-  if (fromDate.day > startDate.day && months % interval == 0 && fromDate.day > m_DayNumber) k += interval;
-  long year, month;
-  AddMonths(startDate, k, year, month);
-  const long day = std::min<long>(m_DayNumber, DaysInMonth(month, year));
+  long year, month, day;
+  DayInRepeatMonth(startDate, k, year, month, day);
+  if (k == months && day < fromDate.day) DayInRepeatMonth(startDate, k + CountingInterval(), year, month, day);
+  // Past 2031 the packed year wraps to a date before from: -2.
   next = MidnightOn(PackDate(year, month, day));
   return OccurrenceResult(next, from);
+}
+
+void CDateOfMonth::DayInRepeatMonth(const TdDateType& startDate, long months, long& year, long& month,
+                                    long& day) const {
+  AddMonths(startDate, months, year, month);
+  day = std::min<long>(m_DayNumber, DaysInMonth(month, year));
 }
 
 int CDateOfMonth::operator==(const CDateOfMonth& other) const {

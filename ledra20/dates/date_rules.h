@@ -34,6 +34,10 @@ class LEDRA_API CDateOfMonth : public CRepeateDayInfo {
   int GetDayNumber() const;
 
  protected:
+  // The rule's day in the month that lies months after the start's month:
+  // the day number, or the month's last day when it is shorter.
+  void DayInRepeatMonth(const TdDateType& startDate, long months, long& year, long& month, long& day) const;
+
   std::int32_t m_DayNumber;
 };
 

@@ -178,7 +178,6 @@ void CDayOfMonth::Serialize(CArchive& ar) {
 long CDayOfMonth::CalcNextOccurrance(long start, long from, long& next) const {
   TdDateType startDate, fromDate;
   if (!BeginDateSearch(start, from, next, startDate, fromDate)) return eNoOccurrence;
-  const long target = CalcDayMultiple();
   const long interval = CountingInterval();
 
   TdDateType candidate;
@@ -186,14 +185,19 @@ long CDayOfMonth::CalcNextOccurrance(long start, long from, long& next) const {
     long year, month;
     AddMonths(startDate, k, year, month);
     if (year > kLastTdYear) return eNoOccurrence;
-    const long firstWeekday = ApptDayOfWeek(month, 1, year);
-    long day = target % kDaysPerWeek >= firstWeekday ? target - firstWeekday + 1 : target - firstWeekday + 8;
-    // A month with four of the weekday has its last one in the fourth week.
-    if (m_WeekIndex == eLastWeek && day > DaysInMonth(month, year)) day -= kDaysPerWeek;
-    candidate = PackDate(year, month, day);
+    candidate = PackDate(year, month, DayInMonth(month, year));
     next = MidnightOn(candidate);
   }
   return candidate > static_cast<long>(m_EndDate) ? eNoOccurrence : eTableOk;
+}
+
+long CDayOfMonth::DayInMonth(long month, long year) const {
+  const long target = CalcDayMultiple();
+  const long firstWeekday = ApptDayOfWeek(month, 1, year);
+  long day = target % kDaysPerWeek >= firstWeekday ? target - firstWeekday + 1 : target - firstWeekday + 8;
+  // A month with four of the weekday has its last one in the fourth week.
+  if (m_WeekIndex == eLastWeek && day > DaysInMonth(month, year)) day -= kDaysPerWeek;
+  return day;
 }
 
 int CDayOfMonth::operator==(const CDayOfMonth& other) const {
@@ -219,6 +223,26 @@ CDayOfYear::CDayOfYear(eMonthIndex month, eWeekIndex week, eDayIndex day, int in
 void CDayOfYear::Serialize(CArchive& ar) {
   CDayOfMonth::Serialize(ar);
   ledra::SerializeEnum32(ar, m_MonthIndex);
+}
+
+// Walks the repeat years from the first one not before from's year until
+// the given weekday of the rule's month falls on or after from's date. A
+// month index outside January to December names no month: nothing occurs.
+long CDayOfYear::CalcNextOccurrance(long start, long from, long& next) const {
+  TdDateType startDate, fromDate;
+  if (!BeginDateSearch(start, from, next, startDate, fromDate)) return eNoOccurrence;
+  if (m_MonthIndex < eJanuary || m_MonthIndex > eDecember) return eNoOccurrence;
+  const long month = m_MonthIndex + 1L;
+  const long interval = CountingInterval();
+
+  TdDateType candidate;
+  for (long k = RoundUpToInterval(fromDate.year - startDate.year); candidate < fromDate; k += interval) {
+    const long year = startDate.year + 1904L + k;
+    if (year > kLastTdYear) return eNoOccurrence;
+    candidate = PackDate(year, month, DayInMonth(month, year));
+    next = MidnightOn(candidate);
+  }
+  return candidate > static_cast<long>(m_EndDate) ? eNoOccurrence : eTableOk;
 }
 
 int CDayOfYear::operator==(const CDayOfYear& other) const {

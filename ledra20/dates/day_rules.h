@@ -5,7 +5,8 @@
 //                 week (weeks run Sunday to Saturday)          brand 2
 //   CDayOfMonth   every interval months on the first to fourth
 //                 or last given weekday                        brand 3
-//   CDayOfYear    as CDayOfMonth; its month takes no part      brand 6
+//   CDayOfYear    every interval years on the first to fourth
+//                 or last given weekday of its month           brand 6
 //
 // File form after the archive's object header, 32-bit numbers unless said:
 // the base's data (brand, interval, end date, first day of week), the day
@@ -110,6 +111,9 @@ class LEDRA_API CDayOfMonth : public CDayName {
   long CalcDayMultiple() const;
 
  protected:
+  // The day of the month on which the rule's weekday of its week falls.
+  long DayInMonth(long month, long year) const;
+
   eWeekIndex m_WeekIndex;
 };
 
@@ -121,6 +125,8 @@ class LEDRA_API CDayOfYear : public CDayOfMonth {
              long endDate = -1, eDayIndex firstDayOfWeek = eSunday);
 
   void Serialize(CArchive& ar) override;
+  // Past 2031 nothing occurs (eNoOccurrence), as for the monthly rule.
+  long CalcNextOccurrance(long start, long from, long& next) const override;
 
   using CDayOfMonth::Compare;
   using CDayOfMonth::operator==;

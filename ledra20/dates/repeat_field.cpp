@@ -111,6 +111,7 @@ int CRepeateEvtField::CompareRepeateDiffs(const CRepeateEvtField& other) const {
     case eRepeatMonthlyByDay: return SameRule<CDayOfMonth>(mine, theirs);
     case eRepeatMonthlyByDate: return SameRule<CDateOfMonth>(mine, theirs);
     case eRepeatYearlyByDate: return SameRule<CDateOfYear>(mine, theirs);
+    case eRepeatYearlyByDay: return SameRule<CDayOfYear>(mine, theirs);
     default: return 0;
   }
 }
@@ -131,6 +132,9 @@ void CRepeateEvtField::TakeRuleOfBrand(const CRepeateDayInfo& rule) {
       break;
     case eRepeatYearlyByDate:
       if (const auto* r = dynamic_cast<const CDateOfYear*>(&rule)) SetRepYearlyByDate(*r);
+      break;
+    case eRepeatYearlyByDay:
+      if (const auto* r = dynamic_cast<const CDayOfYear*>(&rule)) SetRepYearlyByDay(*r);
       break;
     default: break;
   }

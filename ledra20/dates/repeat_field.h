@@ -73,7 +73,7 @@ class LEDRA_API CRepeateEvtField : public CBaseField {
   long FindNextException(CDateException& cursor) const;
 
  protected:
-  // 1 when both fields have rules of the same brand 1 to 5 that their class
+  // 1 when both fields have rules of the same brand 1 to 6 that their class
   // finds equal; else 0.
   int CompareRepeateDiffs(const CRepeateEvtField& other) const;
 
@@ -84,7 +84,7 @@ class LEDRA_API CRepeateEvtField : public CBaseField {
   // The rule when it has a non-zero brand, else null.
   const CRepeateDayInfo* RepeatingRule() const;
   // Replaces the rule through the SetRep... operation of the rule's brand;
-  // a brand outside 1..5, or a rule whose class does not fit its brand,
+  // a brand outside 1..6, or a rule whose class does not fit its brand,
   // leaves the rule as it is.
   void TakeRuleOfBrand(const CRepeateDayInfo& rule);
   long ReplaceRule(const CRepeateDayInfo& rule);

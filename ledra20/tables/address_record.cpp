@@ -168,9 +168,10 @@ long CAddressRecord::CopyFieldsTo(CAddressRecord& to, long result) {
   text(&CAddressRecord::GetCountry, &CAddressRecord::SetCountry);
   text(&CAddressRecord::GetNote, &CAddressRecord::SetNote);
   long number;
-  // A display phone outside 1-5 (a contact that never had one) stops the
-  // copy here: the phones and custom fields then stay blank.
-  if (result == 0 && GetDisplayPhone(number) == 0) result = to.SetDisplayPhone(number);
+  // A contact that never had a display phone holds one outside 1-5, which the
+  // setter refuses; the copy keeps the blank row's and goes on with the rest.
+  if (result == 0 && GetDisplayPhone(number) == 0 && InRange(number, 1, kAddressPhones))
+    result = to.SetDisplayPhone(number);
   for (long phone = 1; phone <= kAddressPhones; ++phone) {
     if (result == 0 && GetPhoneLabelID(phone, number) == 0) result = to.SetPhoneLabelID(phone, number);
     CString value;

@@ -1,6 +1,19 @@
 #include "tables/datebook_record.h"
 
 #include "core/string_field.h"
+#include "dates/local_time.h"
+
+namespace {
+
+// The local date of one time at the hour and minute of another; the handheld
+// keeps times of day to the minute.
+long AtTimeOfDayOf(long date, long time) {
+  const ledra::LocalFields day = ledra::ToLocalFields(date);
+  const ledra::LocalFields clock = ledra::ToLocalFields(time);
+  return ledra::FromLocalFields(day.year, day.month, day.day, clock.hour, clock.minute, 0);
+}
+
+}  // namespace
 
 CDateBkRecord::CDateBkRecord(CDateBkTable& table, unsigned short trackMode) : CBaseRecord(table, trackMode) {}
 
@@ -276,7 +289,12 @@ long CDateBkRecord::CalcNextAlarmTrigger(long from, long& trigger) const {
   }
   if (IsRepeatingEvt()) {
     const long result = CalcNextOccurrance(from, trigger);
-    if (result == 0) trigger -= minutes * 60;
+    if (result != 0) return result;
+    // The rule gives the occurrence's date; a timed event rings before its
+    // start on that date, as a single one does.
+    long start;
+    if (!IsUnTimed() && GetStartTime(start) == 0) trigger = AtTimeOfDayOf(trigger, start);
+    trigger -= minutes * 60;
     return result;
   }
   long start;

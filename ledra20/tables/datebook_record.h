@@ -86,8 +86,8 @@ class LEDRA_API CDateBkRecord : public CBaseRecord {
   // row's start.
   long CalcNextOccurrance(long from, long& next) const;
   // When the alarm goes off: the start less the advance for a single event;
-  // for a repeating one, 00:00 of the next occurrence on or after from less
-  // the advance.
+  // for a repeating one, the next occurrence on or after from at the start's
+  // time of day (00:00 for an untimed event) less the advance.
   long CalcNextAlarmTrigger(long from, long& trigger) const;
 
  private:

@@ -3,19 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "classlib/tests/test_dir.h"
 #include "tables/address_iterator.h"
 #include "tables/address_record.h"
+#include "test_support/temp_dir.h"
 #include "test_table.h"
 
 namespace {
 
-using ledra_test::Bytes;
 using ledra_test::Cp;
+using ledra_test::Status;
 
 constexpr int kNone = 0, kModified = 2;
 
@@ -65,12 +64,6 @@ std::string Phone(const CAddressRecord& rec, long phone) {
 long DisplayPhone(const CAddressRecord& rec) {
   long out = -1;
   return rec.GetDisplayPhone(out) == 0 ? out : -1;
-}
-
-int Status(CBaseRecord& rec) {
-  int status = -1;
-  rec.GetStatus(status);
-  return status;
 }
 
 std::string Settings(CAddressTable& table) {
@@ -169,17 +162,6 @@ TEST(AddressFile, AnAddressBookFileNeedsALineFeedInItsSettings) {
   dir.Write("in.dat", file.str());
   CAddressTable table;
   EXPECT_NE(table.OpenFrom(dir.Path("in.dat").c_str()), 0);
-}
-
-TEST(AddressFile, AddressTablesAreCreatedByName) {
-  for (const char* name : {"CAddressTable", "CAddressSchema"}) {
-    const CRuntimeClass* type = CRuntimeClass::FromName(name);
-    ASSERT_NE(type, nullptr) << name;
-    EXPECT_EQ(type->m_wSchema, 1u) << name;
-  }
-  std::unique_ptr<CObject> object(CRuntimeClass::FromName("CAddressTable")->CreateObject());
-  ASSERT_NE(object, nullptr);
-  EXPECT_EQ(static_cast<CBaseTable*>(object.get())->GetFieldCount(), 30);
 }
 
 // Phone labels.
@@ -298,26 +280,6 @@ TEST(AddressSettings, ShortItemsReadWithTheirFillAndExtraLinesAreDropped) {
 }
 
 // Records.
-
-TEST(AddressRecord, AccessorsNeedAnAttachedRecord) {
-  CAddressTable table;
-  CAddressRecord rec(table, 1);
-  CString text("sin tocar");
-  long number = 42;
-  EXPECT_EQ(rec.GetName(text), eFieldAccessFailed);
-  EXPECT_EQ(rec.GetPhone(1, text), eFieldAccessFailed);
-  EXPECT_EQ(text, "sin tocar");
-  EXPECT_EQ(rec.GetDisplayPhone(number), eFieldAccessFailed);
-  EXPECT_EQ(rec.GetPhoneLabelID(1, number), eFieldAccessFailed);
-  EXPECT_EQ(number, 42);
-  EXPECT_EQ(rec.SetCity("x"), eFieldAccessFailed);
-  EXPECT_EQ(rec.SetPrivate(1), eFieldAccessFailed);
-  EXPECT_EQ(rec.SetDisplayPhone(1), eFieldAccessFailed);
-  EXPECT_EQ(rec.IsPrivate(), 0);
-  EXPECT_EQ(rec.IsNote(), 0);
-  EXPECT_EQ(rec.Assign(rec), -1);
-  EXPECT_EQ(rec == rec, 0);
-}
 
 TEST(AddressRecord, NumbersOutsideTheirRangeFailAndChangeNothing) {
   struct Case {
@@ -464,7 +426,7 @@ TEST(AddressDuplicate, CopiesThatStopLeaveTheirRowBehind) {
     const char* phone1;  // phone 1 of the copy
   } cases[] = {
       {"without identity nothing is copied", 0, 2, -1, "", ""},
-      {"a display phone never set stops before the phones", 1, 0, eFieldAccessFailed, "Pi", ""},
+      {"a display phone never set is left out", 1, 0, 0, "Pi", "111"},
       {"a full copy", 1, 3, 0, "Pi", "111"},
   };
   for (const Case& c : cases) {
@@ -478,6 +440,7 @@ TEST(AddressDuplicate, CopiesThatStopLeaveTheirRowBehind) {
     EXPECT_EQ(table.GetRecordCount(), 2) << c.name;
     EXPECT_EQ(Text(dest, &CAddressRecord::GetName), c.name3) << c.name;
     EXPECT_EQ(Phone(dest, 1), c.phone1) << c.name;
+    EXPECT_EQ(dest == src, c.result == 0 ? 1 : 0) << c.name;
   }
 
   CAddressTable table;

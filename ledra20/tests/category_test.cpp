@@ -9,10 +9,7 @@
 
 namespace {
 
-using ledra_test::Bytes;
 using ledra_test::Cp;
-using ledra_test::LoadBytes;
-using ledra_test::StoreBytes;
 
 // Adds a category by name with automatic index and id; returns the result.
 CatError AddNamed(CCategoryMgr& mgr, const char* name, int index = -1, int id = -1) {

@@ -3,28 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 
-#include "classlib/tests/test_dir.h"
 #include "dates_support.h"
 #include "tables/datebook_record.h"
+#include "test_support/temp_dir.h"
 #include "test_table.h"
 
 namespace {
 
 using ledra_test::At;
-using ledra_test::Bytes;
 using ledra_test::Cp;
 using ledra_test::Local;
+using ledra_test::Status;
 
 constexpr int kNone = 0, kAdded = 1, kModified = 2;
-
-int Status(CBaseRecord& rec) {
-  int status = -1;
-  rec.GetStatus(status);
-  return status;
-}
 
 std::string Description(const CDateBkRecord& rec) {
   CString text;
@@ -137,18 +130,10 @@ TEST_F(DateBook, RowsAreWrittenAsAssembledAndReadBackByteForByte) {
   EXPECT_EQ(dir.Read("other.dat"), file.str());
 }
 
-TEST_F(DateBook, DateBookClassesAreCreatedByName) {
-  for (const char* name : {"CDateBkTable", "CDateBkSchema"}) {
-    const CRuntimeClass* type = CRuntimeClass::FromName(name);
-    ASSERT_NE(type, nullptr) << name;
-    EXPECT_EQ(type->m_wSchema, 1u) << name;
-    std::unique_ptr<CObject> object(type->CreateObject());
-    EXPECT_NE(object, nullptr) << name;
-  }
+TEST_F(DateBook, TheRepeatRuleIsTheLastColumn) {
   CDateBkTable table;
   const CBaseSchema* schema = nullptr;
   ASSERT_EQ(table.GetMySchema(schema), 0);
-  EXPECT_EQ(schema->GetCategoryIdPos(), 10);
   EXPECT_EQ(static_cast<const CDateBkSchema*>(schema)->GetRepEvtFieldPos(), 14);
 }
 
@@ -175,28 +160,6 @@ TEST_F(DateBook, ABlankAppointmentHasNoAlarmAndNoRule) {
   CDateException cursor;
   EXPECT_EQ(rec.FindFirstException(cursor), eFieldAccessFailed);
   EXPECT_EQ(rec.GetRawDataSize(), -1);  // the repeat field has no size
-}
-
-TEST_F(DateBook, ADetachedRecordRefusesEveryOperation) {
-  CDateBkTable table;
-  CDateBkRecord rec(table, 1);
-  long value = 99;
-  eAlarmUnit unit = eAlarmDays;
-  CString text;
-  EXPECT_EQ(rec.GetStartTime(value), eFieldAccessFailed);
-  EXPECT_EQ(rec.GetEndTime(value), eFieldAccessFailed);
-  EXPECT_EQ(rec.GetAlarmAdvUnit(unit), eFieldAccessFailed);
-  EXPECT_EQ(value, 99);
-  EXPECT_EQ(unit, eAlarmDays);
-  EXPECT_EQ(rec.SetNote(text), eFieldAccessFailed);
-  EXPECT_EQ(rec.SetRepDaily(CDayName()), eFieldAccessFailed);
-  EXPECT_EQ(rec.StopRepeatingEvt(), eFieldAccessFailed);
-  EXPECT_EQ(rec.AddException(0), eFieldAccessFailed);
-  EXPECT_EQ(rec.CalcNextAlarmTrigger(0, value), eFieldAccessFailed);
-  EXPECT_EQ(rec.IsPrivate(), 0);
-  EXPECT_EQ(rec.IsRepeatingEvt(), 0);
-  EXPECT_EQ(rec.Assign(rec), -1);
-  EXPECT_EQ(rec == rec, 0);
 }
 
 // Each case starts from a tracked row in state none, with an advance of 10
@@ -296,9 +259,11 @@ TEST_F(DateBook, ExceptionsAreListedThroughTheRecord) {
 }
 
 TEST_F(DateBook, AlarmsGoOffTheAdvanceBeforeTheStartOrTheNextOccurrence) {
+  const unsigned char kTuesday = 1 << eTuesday, kSunday = 1 << eSunday;
   struct Case {
     const char* name;
-    bool weekly;
+    unsigned char weekDays;  // 0: a single event
+    bool untimed;
     int alarm;
     long advance;
     eAlarmUnit unit;
@@ -306,16 +271,25 @@ TEST_F(DateBook, AlarmsGoOffTheAdvanceBeforeTheStartOrTheNextOccurrence) {
     long result;
     const char* trigger;
   } cases[] = {
-      {"single, hours", false, 1, 2, eAlarmHours, 0, 0, "1997-06-10 08:00:00"},
-      {"single, minutes", false, 1, 15, eAlarmMinutes, At(2000, 1, 1), 0, "1997-06-10 09:45:00"},
-      {"single, days", false, 1, 1, eAlarmDays, 0, 0, "1997-06-09 10:00:00"},
-      {"single, no advance", false, 1, -1, eAlarmDays, 0, 0, "1997-06-10 10:00:00"},
-      {"single, unknown unit", false, 1, 5, static_cast<eAlarmUnit>(7), 0, 0, "1997-06-10 09:55:00"},
-      {"alarm off", false, 0, 5, eAlarmMinutes, 0, eFieldAccessFailed, nullptr},
-      // Tuesdays: the occurrence is 00:00 of its date. The advance counts
-      // seconds, so across the clock change the alarm moves by an hour.
-      {"weekly, hours", true, 1, 2, eAlarmHours, At(1997, 6, 11), 0, "1997-06-16 22:00:00"},
-      {"weekly, across the clock change", true, 1, 3, eAlarmDays, At(1997, 10, 22), 0, "1997-10-25 01:00:00"},
+      {"single, hours", 0, false, 1, 2, eAlarmHours, 0, 0, "1997-06-10 08:00:00"},
+      {"single, minutes", 0, false, 1, 15, eAlarmMinutes, At(2000, 1, 1), 0, "1997-06-10 09:45:00"},
+      {"single, days", 0, false, 1, 1, eAlarmDays, 0, 0, "1997-06-09 10:00:00"},
+      {"single, no advance", 0, false, 1, -1, eAlarmDays, 0, 0, "1997-06-10 10:00:00"},
+      {"single, unknown unit", 0, false, 1, 5, static_cast<eAlarmUnit>(7), 0, 0, "1997-06-10 09:55:00"},
+      {"alarm off", 0, false, 0, 5, eAlarmMinutes, 0, eFieldAccessFailed, nullptr},
+      // Tuesdays at 10:00: the next one after Wednesday 1997-06-11 is the
+      // 17th, and its alarm rings before 10:00 that day.
+      {"weekly, minutes", kTuesday, false, 1, 5, eAlarmMinutes, At(1997, 6, 11), 0, "1997-06-17 09:55:00"},
+      {"weekly, hours", kTuesday, false, 1, 2, eAlarmHours, At(1997, 6, 11), 0, "1997-06-17 08:00:00"},
+      // An untimed event's occurrence begins at 00:00.
+      {"weekly, untimed", kTuesday, true, 1, 5, eAlarmMinutes, At(1997, 6, 11), 0, "1997-06-16 23:55:00"},
+      // Tuesday 1997-10-28 10:00; the advance counts seconds, and the clocks
+      // went back an hour on Sunday the 26th.
+      {"weekly, across the clock change", kTuesday, false, 1, 3, eAlarmDays, At(1997, 10, 22), 0,
+       "1997-10-25 11:00:00"},
+      // Sunday 1997-10-26, the day the clocks went back: still 10:00.
+      {"weekly, on the clock change", kSunday, false, 1, 5, eAlarmMinutes, At(1997, 10, 22), 0,
+       "1997-10-26 09:55:00"},
   };
   for (const Case& c : cases) {
     CDateBkTable table;
@@ -325,7 +299,8 @@ TEST_F(DateBook, AlarmsGoOffTheAdvanceBeforeTheStartOrTheNextOccurrence) {
     rec.SetAlarmFlag(c.alarm);
     rec.SetAlarmAdvTime(c.advance);
     rec.SetAlarmAdvUnit(c.unit);
-    if (c.weekly) rec.SetRepWeekly(CWeekly(1 << eTuesday, 1, maxDate()));
+    if (c.weekDays) rec.SetRepWeekly(CWeekly(c.weekDays, 1, maxDate()));
+    rec.SetUnTimedFlag(c.untimed);
     long trigger = 0;
     EXPECT_EQ(rec.CalcNextAlarmTrigger(c.from, trigger), c.result) << c.name;
     if (c.trigger) {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "classlib/ctime.h"
-#include "classlib/tests/test_zone.h"
 #include "dates/repeat_day_info.h"
+#include "test_support/time_zone.h"
 
 namespace ledra_test {
 
@@ -18,7 +18,7 @@ class ZoneTest : public ::testing::Test {
   explicit ZoneTest(const char* zone = "Europe/Madrid") : m_zone(zone) {}
 
  private:
-  TestZone m_zone;
+  TimeZoneGuard m_zone;
 };
 
 // A local time, daylight saving as the zone has it on that date.

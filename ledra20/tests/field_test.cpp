@@ -14,10 +14,7 @@
 
 namespace {
 
-using ledra_test::Bytes;
 using ledra_test::Cp;
-using ledra_test::LoadBytes;
-using ledra_test::StoreBytes;
 
 CString Text(const CStringField& field) {
   CString out;

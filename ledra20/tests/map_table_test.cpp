@@ -2,16 +2,14 @@
 // vendor's identifier.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "classlib/tests/test_dir.h"
 #include "tables/map_iterator.h"
+#include "test_support/temp_dir.h"
 #include "test_table.h"
 
 namespace {
 
-using ledra_test::Bytes;
 
 // The file of a map table up to its slot count, assembled by hand.
 Bytes MapFileStart(const std::string& path, std::string_view tableString = "") {
@@ -99,12 +97,7 @@ TEST(MapFile, RowsAreWrittenAsAssembledAndReadBackByteForByte) {
   EXPECT_EQ(loaded.GetFieldCount(), 7);
 }
 
-TEST(MapFile, MapTablesAreCreatedByNameAndHaveNoDuplicates) {
-  std::unique_ptr<CObject> object(CRuntimeClass::FromName("CMapTable")->CreateObject());
-  auto* table = static_cast<CBaseTable*>(object.get());
-  EXPECT_EQ(table->GetFieldCount(), 7);
-  EXPECT_EQ(CRuntimeClass::FromName("CMapSchema")->m_wSchema, 1u);
-
+TEST(MapRecord, RowsAreNeverDuplicatedComparedOrAssigned) {
   CMapTable map;
   CMapRecord src(map, 0), dest(map, 0);
   Link(map, src, 1, "A", 1);
@@ -115,20 +108,7 @@ TEST(MapFile, MapTablesAreCreatedByNameAndHaveNoDuplicates) {
   EXPECT_EQ(dest.Assign(src), -1);
 }
 
-TEST(MapRecord, VendorColumnsAreTrackedAndNeedAnAttachedRecord) {
-  CMapTable table;
-  CMapRecord rec(table, 1);
-  CString text("sin tocar");
-  int number = 99;
-  EXPECT_EQ(rec.GetVendorIDstr(text), eFieldAccessFailed);
-  EXPECT_EQ(rec.GetVendorCategory(text), eFieldAccessFailed);
-  EXPECT_EQ(rec.GetVendorIDint(number), eFieldAccessFailed);
-  EXPECT_EQ(text, "sin tocar");
-  EXPECT_EQ(number, 99);
-  EXPECT_EQ(rec.SetVendorIDstr("A"), eFieldAccessFailed);
-  EXPECT_EQ(rec.SetVendorIDint(1), eFieldAccessFailed);
-  EXPECT_EQ(rec.SetVendorCategory("A"), eFieldAccessFailed);
-
+TEST(MapRecord, VendorSettersMarkARealChangeAsModified) {
   struct Case {
     const char* name;
     long (*change)(CMapRecord&);

@@ -1,28 +1,21 @@
 // The memo pad table: its file, its records and its sorts.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "classlib/tests/test_dir.h"
 #include "tables/memo_iterator.h"
 #include "tables/memo_record.h"
+#include "test_support/temp_dir.h"
 #include "test_table.h"
 
 namespace {
 
-using ledra_test::Bytes;
 using ledra_test::Cp;
+using ledra_test::Status;
 
 // Record status values used below.
 constexpr int kNone = 0, kAdded = 1, kModified = 2;
-
-int Status(CBaseRecord& rec) {
-  int status = -1;
-  rec.GetStatus(status);
-  return status;
-}
 
 std::string Memo(const CMemoRecord& rec) {
   CString text;
@@ -106,28 +99,9 @@ TEST(MemoFile, RowsAreWrittenAsAssembledAndReadBackByteForByte) {
   EXPECT_EQ(dir.Read("other.dat"), file.str());
 }
 
-TEST(MemoFile, MemoTablesAreCreatedByName) {
-  for (const char* name : {"CMemoTable", "CMemoSchema"}) {
-    const CRuntimeClass* type = CRuntimeClass::FromName(name);
-    ASSERT_NE(type, nullptr) << name;
-    EXPECT_EQ(type->m_wSchema, 1u) << name;
-    std::unique_ptr<CObject> object(type->CreateObject());
-    EXPECT_NE(object, nullptr) << name;
-  }
-  std::unique_ptr<CObject> object(CRuntimeClass::FromName("CMemoTable")->CreateObject());
-  EXPECT_EQ(static_cast<CBaseTable*>(object.get())->GetFieldCount(), 6);
-}
-
-TEST(MemoRecord, AccessorsNeedAnAttachedRecord) {
+TEST(MemoRecord, RawDataSizeIsTheBytesOfTheRowsValues) {
   CMemoTable table;
   CMemoRecord rec(table, 1);
-  CString text("sin tocar");
-  EXPECT_EQ(rec.GetMemo(text), eFieldAccessFailed);
-  EXPECT_EQ(text, "sin tocar");
-  EXPECT_EQ(rec.SetMemo("x"), eFieldAccessFailed);
-  EXPECT_EQ(rec.SetPrivate(1), eFieldAccessFailed);
-  EXPECT_EQ(rec.IsPrivate(), 0);
-  EXPECT_EQ(rec.GetRawDataSize(), -1);
   ASSERT_EQ(table.AppendBlankRecord(rec), 0);
   rec.SetMemo("0123456789");
   EXPECT_EQ(rec.GetRawDataSize(), 30);

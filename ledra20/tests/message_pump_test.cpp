@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "classlib/tests/test_dir.h"
 #include "core/message_pump.h"
 #include "os/host_app.h"
+#include "test_support/temp_dir.h"
 #include "test_table.h"
 
 namespace {

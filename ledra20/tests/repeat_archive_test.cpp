@@ -15,7 +15,6 @@
 namespace {
 
 using ledra_test::At;
-using ledra_test::Bytes;
 
 constexpr std::uint32_t kEnd = 0x12345678;
 

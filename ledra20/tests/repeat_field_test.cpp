@@ -168,14 +168,17 @@ TEST_F(RepeatField, AssignTakesTheOthersRuleAndExceptions) {
   EXPECT_EQ(weekly.GetNumExceptions(), 2);
 }
 
-TEST_F(RepeatField, AssignLeavesAYearlyByDayRuleAlone) {
-  CRepeateEvtField yearlyByDay, target;
-  yearlyByDay.SetRepYearlyByDay(CDayOfYear(eMay));
+TEST_F(RepeatField, AssignTakesAYearlyByDayRule) {
+  CRepeateEvtField yearlyByDay, target, blank;
+  yearlyByDay.SetRepYearlyByDay(CDayOfYear(eMay, eSecondWeek, eMonday, 2, maxDate()));
   yearlyByDay.AddException(At(1997, 5, 12));
   target.SetRepDaily(CDayName());
-  EXPECT_EQ(target.Assign(yearlyByDay), 0);
-  EXPECT_EQ(ClassOfRule(target), "CDayName");  // the old rule stays
-  EXPECT_EQ(Exceptions(target), std::vector<long>{At(1997, 5, 12)});
+  for (CRepeateEvtField* field : {&target, &blank}) {
+    EXPECT_EQ(field->Assign(yearlyByDay), 0);
+    EXPECT_EQ(ClassOfRule(*field), "CDayOfYear");
+    EXPECT_EQ(field->Compare(&yearlyByDay), 0);
+    EXPECT_EQ(Exceptions(*field), std::vector<long>{At(1997, 5, 12)});
+  }
 }
 
 TEST_F(RepeatField, CompareWantsEqualRulesAndTheSameDates) {
@@ -192,9 +195,10 @@ TEST_F(RepeatField, CompareWantsEqualRulesAndTheSameDates) {
   fill(otherRule, CWeekly(1 << eTuesday, 1, maxDate()), {At(1997, 6, 9), At(1997, 6, 16)});
   CRepeateEvtField otherBrand;
   otherBrand.SetRepDaily(CDayName(eMonday, 1, maxDate()));
-  CRepeateEvtField yearlyByDay1, yearlyByDay2, empty2;
+  CRepeateEvtField yearlyByDay1, yearlyByDay2, yearlyByDayOtherMonth, empty2;
   yearlyByDay1.SetRepYearlyByDay(CDayOfYear());
   yearlyByDay2.SetRepYearlyByDay(CDayOfYear());
+  yearlyByDayOtherMonth.SetRepYearlyByDay(CDayOfYear(eMay));
   CIntegerField number;
 
   const struct {
@@ -210,7 +214,8 @@ TEST_F(RepeatField, CompareWantsEqualRulesAndTheSameDates) {
       {"another brand", otherBrand, &a, -1},
       {"one without a rule", empty, &a, -1},
       {"neither has a rule", empty, &empty2, 0},
-      {"yearly by day is never equal", yearlyByDay1, &yearlyByDay2, -1},
+      {"equal yearly-by-day rules", yearlyByDay1, &yearlyByDay2, 0},
+      {"yearly by day in another month", yearlyByDay1, &yearlyByDayOtherMonth, -1},
       {"a field of another kind", sameOtherOrder, &number, -1},
       {"no field", sameOtherOrder, nullptr, -1},
   };

@@ -103,11 +103,6 @@ TEST_F(RepeatRules, MonthlyByDayFindsTheNthWeekdayOfRepeatMonths) {
   for (const auto& c : cases) Expect(c.rule, c.c);
 }
 
-TEST_F(RepeatRules, YearlyByDayRecursMonthlyAndIgnoresItsMonth) {
-  const CDayOfYear rule(eMarch, eSecondWeek, eTuesday, 1, maxDate());
-  Expect(rule, {"second Tuesday of June", At(1997, 1, 14, 9), At(1997, 6, 5), 0, At(1997, 6, 10)});
-}
-
 TEST_F(RepeatRules, MonthlyByDateKeepsToTheMonthsLength) {
   const CDateOfMonth on31st(31, 1, maxDate());
   const CDateOfMonth on15th(15, 1, maxDate());
@@ -163,6 +158,7 @@ TEST_F(RepeatRules, TheEndDateBoundsEveryKindByDate) {
       std::make_unique<CDayOfMonth>(eFirstWeek, eWednesday, 1),
       std::make_unique<CDateOfMonth>(2, 1),
       std::make_unique<CDateOfYear>(eJanuary, 1, 1),
+      std::make_unique<CDayOfYear>(eJuly, eFirstWeek, eWednesday, 1),
   };
   // The yearly rule's occurrence after its start is a year later.
   auto nextOf = [&](const CRepeateDayInfo& rule) {

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "classlib/tests/test_dir.h"
 #include "core/table.h"
 #include "dates/repeat_field.h"
 #include "dates_support.h"
+#include "test_support/temp_dir.h"
 #include "test_table.h"
 
 namespace {

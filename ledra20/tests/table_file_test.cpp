@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "classlib/cp1252_literal.h"
-#include "classlib/tests/test_dir.h"
+#include "test_support/temp_dir.h"
 #include "test_table.h"
 
 namespace {
@@ -71,7 +71,7 @@ std::vector<std::string> FolderEntries(const TestDir& dir) {
   return names;
 }
 
-TEST(TableFile, SaveWritesTheDocumentedBytesAndLoadsThemBack) {
+TEST(TableFile, SaveWritesHeaderCategoriesSchemaAndRowsAndLoadsThemBack) {
   TestDir dir;
   const std::string path = dir.Path("memo.dat");
   CTestTable table;

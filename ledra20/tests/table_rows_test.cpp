@@ -1,39 +1,13 @@
 // Rows of a table: appending, purging, placement, the text dump.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
-#include "classlib/tests/test_dir.h"
+#include "test_support/temp_dir.h"
+#include "test_support/time_zone.h"
 #include "test_table.h"
 
 namespace {
 
 using namespace ledra_test;
-
-// Sets TZ for one test and puts the old zone back afterwards.
-class ZoneGuard {
- public:
-  explicit ZoneGuard(const char* zone) {
-    const char* old = std::getenv("TZ");
-    m_hadZone = old != nullptr;
-    if (old) m_old = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneGuard() {
-    if (m_hadZone) {
-      setenv("TZ", m_old.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  bool m_hadZone = false;
-  std::string m_old;
-};
 
 TEST(TableRows, AppendBlankRecordAddsAnAddedRowPlacedLast) {
   CTestTable table;
@@ -117,7 +91,7 @@ TEST(TableRows, ATableWithoutSchemaRefusesRowOperations) {
 }
 
 TEST(TableDump, RowsBecomeQuotedValuesEndingInCrLf) {
-  ZoneGuard zone("Europe/Madrid");
+  TimeZoneGuard zone("Europe/Madrid");
   TestDir dir;
   const std::string path = dir.Path("dump.txt");
   CTestTable table;

@@ -12,6 +12,8 @@
 #include "os/cp1252.h"
 #include "core/string_field.h"
 #include "core/table.h"
+#include "test_support/archived.h"
+#include "test_support/bytes.h"
 
 namespace ledra_test {
 
@@ -124,20 +126,11 @@ class CNarrowTable : public CBaseTable {
   long SlotCount() const { return m_pFields->GetSize(); }
 };
 
-// The bytes an object writes through an archive, and reading it back.
-inline std::string StoreBytes(CObject& object) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    object.Serialize(ar);
-  }
-  return std::string(file.Data().begin(), file.Data().end());
-}
-
-inline void LoadBytes(CObject& object, const std::string& bytes) {
-  CMemFile file(bytes.data(), bytes.size());
-  CArchive ar(&file, CArchive::load);
-  object.Serialize(ar);
+// The status of the row a record views, or -1 when it cannot be read.
+inline int Status(CBaseRecord& rec) {
+  int status = -1;
+  rec.GetStatus(status);
+  return status;
 }
 
 // Appends a row and fills it; the record stays attached to it.
@@ -149,29 +142,5 @@ inline void AppendRow(CTestTable& table, CTestRecord& rec, int id, const char* t
   rec.SetCategoryId(category);
   rec.SetRawStatus(status);
 }
-
-// Little-endian bytes assembled by hand, in the archive's encodings.
-class Bytes {
- public:
-  Bytes& U8(std::uint8_t v) {
-    m_bytes += static_cast<char>(v);
-    return *this;
-  }
-  Bytes& U16(std::uint16_t v) { return U8(static_cast<std::uint8_t>(v)).U8(static_cast<std::uint8_t>(v >> 8)); }
-  Bytes& U32(std::uint32_t v) { return U16(static_cast<std::uint16_t>(v)).U16(static_cast<std::uint16_t>(v >> 16)); }
-  // An archive text of fewer than 255 bytes: one length byte, then the bytes.
-  Bytes& Text(std::string_view s) {
-    U8(static_cast<std::uint8_t>(s.size()));
-    return Raw(s);
-  }
-  Bytes& Raw(std::string_view s) {
-    m_bytes += s;
-    return *this;
-  }
-  const std::string& str() const { return m_bytes; }
-
- private:
-  std::string m_bytes;
-};
 
 }  // namespace ledra_test

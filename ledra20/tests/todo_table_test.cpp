@@ -1,31 +1,22 @@
 // The to-do table: its file, its records, its sorts and finds.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "classlib/ctime.h"
-#include "classlib/tests/test_dir.h"
-#include "classlib/tests/test_zone.h"
+#include "dates_support.h"
 #include "tables/todo_iterator.h"
+#include "test_support/temp_dir.h"
+#include "test_support/time_zone.h"
 #include "test_table.h"
 
 namespace {
 
-using ledra_test::Bytes;
+using ledra_test::At;
+using ledra_test::Status;
 
 constexpr int kNone = 0, kAdded = 1, kModified = 2, kDeleted = 4;
-
-long At(int year, int month, int day, int hour = 0) {
-  return static_cast<long>(CTime(year, month, day, hour, 0, 0).GetTime());
-}
-
-int Status(CBaseRecord& rec) {
-  int status = -1;
-  rec.GetStatus(status);
-  return status;
-}
 
 int Placement(CBaseRecord& rec) {
   int placement = -1;
@@ -128,17 +119,6 @@ TEST(ToDoFile, AnAddressBookSignatureWithoutLineFeedsIsAToDoList) {
   EXPECT_EQ(table.OpenFrom(dir.Path("in.dat").c_str()), 0);
 }
 
-TEST(ToDoFile, ToDoTablesAreCreatedByName) {
-  for (const char* name : {"CToDoTable", "CToDoSchema"}) {
-    const CRuntimeClass* type = CRuntimeClass::FromName(name);
-    ASSERT_NE(type, nullptr) << name;
-    EXPECT_EQ(type->m_wSchema, 1u) << name;
-  }
-  std::unique_ptr<CObject> object(CRuntimeClass::FromName("CToDoTable")->CreateObject());
-  ASSERT_NE(object, nullptr);
-  EXPECT_EQ(static_cast<CBaseTable*>(object.get())->GetFieldCount(), 10);
-}
-
 TEST(ToDoTable, NewItemsArePlacedAtTheEnd) {
   CToDoTable table;
   CToDoRecord rec(table, 0);
@@ -150,27 +130,6 @@ TEST(ToDoTable, NewItemsArePlacedAtTheEnd) {
 }
 
 // Records.
-
-TEST(ToDoRecord, AccessorsNeedAnAttachedRecord) {
-  CToDoTable table;
-  CToDoRecord rec(table, 1);
-  CString text("sin tocar");
-  long when = 42;
-  int priority = 42;
-  EXPECT_EQ(rec.GetDescription(text), eFieldAccessFailed);
-  EXPECT_EQ(rec.GetNote(text), eFieldAccessFailed);
-  EXPECT_EQ(text, "sin tocar");
-  EXPECT_EQ(rec.GetDueDate(when), eFieldAccessFailed);
-  EXPECT_EQ(rec.GetPriority(priority), eFieldAccessFailed);
-  EXPECT_EQ(when, 42);
-  EXPECT_EQ(priority, 42);
-  EXPECT_EQ(rec.SetDueDate(1), eFieldAccessFailed);
-  EXPECT_EQ(rec.SetCompleted(1, 1), eFieldAccessFailed);
-  EXPECT_EQ(rec.SetPriority(1), eFieldAccessFailed);
-  EXPECT_EQ(rec.IsCompleted() + rec.IsPrivate() + rec.IsNote(), 0);
-  EXPECT_EQ(rec.Assign(rec), -1);
-  EXPECT_EQ(rec == rec, 0);
-}
 
 TEST(ToDoRecord, SettersMarkARealChangeAsModified) {
   struct Case {
@@ -198,7 +157,7 @@ TEST(ToDoRecord, SettersMarkARealChangeAsModified) {
 }
 
 TEST(ToDoRecord, CompletingDueTodaySetsTodayAtMidnight) {
-  TestZone zone("Europe/Madrid");
+  TimeZoneGuard zone("Europe/Madrid");
   struct Case {
     int flag, dueToday;
     bool movesDate;

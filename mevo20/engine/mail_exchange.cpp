@@ -73,14 +73,17 @@ LONG CMailSync::RunPasses(std::span<const Pass> passes, UINT nStepString) {
 LONG CMailSync::DeleteAllRecords() { return m_Link.Call(CmDeleteAll, m_nDbHandle); }
 
 // m_bOnHandheld stays set only where the handheld still has the record.
+// When the ids cannot be read the marks stay as they are: clearing them would
+// be saved with the store and lose which messages have a record.
 LONG CMailSync::MarkHandheldRecords() {
   CHandheldIds ids;
   bool bCountFailed = false;
   const LONG status = ReadRecordIds(ids, bCountFailed);
+  if (status != 0) return status;
   ForEachStored(*m_pMessageMgr, [&](CMessage& m) {
     if (m.m_bOnHandheld) m.m_bOnHandheld = ids.Contains(static_cast<DWORD>(m.m_nRecordId.Get()));
   });
-  return status;
+  return 0;
 }
 
 // Mail the handheld made (outbox, filed, draft) lives on the handheld alone:

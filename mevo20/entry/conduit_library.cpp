@@ -12,6 +12,7 @@
 #include "mailsys/mapi16_sync.h"
 #include "mailsys/mapi32_sync.h"
 #include "mailsys/mapi_thunk.h"
+#include "mailsys/vim_sync.h"
 #include "os/modules.h"
 #include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
@@ -35,7 +36,8 @@ std::optional<LONG> RunAdapterOf(SyncProgressFn progress, const CSyncProperties&
 }
 
 // Runs the adapter of the chosen mail system. Nothing when no adapter was
-// made: no mail system of this build, or no memory for the object.
+// made: no mail system of this build (which the sync log tells the user),
+// or no memory for the object.
 std::optional<LONG> RunAdapter(eMailSystem system, SyncProgressFn progress, const CSyncProperties& properties,
                                CMailSettings& settings) {
   switch (system) {
@@ -43,7 +45,10 @@ std::optional<LONG> RunAdapter(eMailSystem system, SyncProgressFn progress, cons
       return RunAdapterOf<CMapi16Sync>(progress, properties, settings);
     case eMailSystem::Mapi32:
       return RunAdapterOf<CMapi32Sync>(progress, properties, settings);
+    case eMailSystem::Vim:
+      return RunAdapterOf<CVimSync>(progress, properties, settings);
     default:
+      LogNotConfigured();
       return std::nullopt;
   }
 }

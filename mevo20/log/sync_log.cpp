@@ -60,7 +60,9 @@ void LogRunStarted() { AddLine("", LOG_RUN_STARTED); }
 
 void LogRunEnded(bool bFailed) { AddString(IDS_CONDUIT_NAME, bFailed ? LOG_RUN_FAILED : LOG_RUN_SUCCEEDED); }
 
-void LogSettingsMissing() {
+void LogSettingsMissing() { LogNotConfigured(); }
+
+void LogNotConfigured() {
   AddLine("--" + ConduitString(IDS_CONDUIT_NAME), LOG_TEXT);
   AddString(IDS_CONDUIT_NOT_CONFIGURED, LOG_TEXT);
 }

@@ -31,6 +31,9 @@ void LogRunStarted();
 void LogRunEnded(bool bFailed);  // also for a run that ends at once
 // sync.ini was missing: two plain lines, without the header.
 void LogSettingsMissing();
+// The settings name no mail system this conduit serves: the same two lines,
+// since no run has started either.
+void LogNotConfigured();
 // The 16-bit mail thunk could not be registered, for the reason of string
 // nWhyId: one entry, naming the conduit, since no run follows.
 void LogThunkNotRegistered(UINT nWhyId);

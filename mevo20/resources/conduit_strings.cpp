@@ -44,6 +44,7 @@ constexpr StringResource kStrings[] = {
     {IDS_MAIL_NOT_READ, CP1252("   - No se ha podido leer el mensaje siguiente del Desktop Mail System's Inbox.")},
     {IDS_MAIL_NOT_MARKED_READ,
      CP1252("   - No se ha podido marcar el mensaje siguiente como leído en el Desktop Mail System:")},
+    {IDS_FILES_ON_DESKTOP, CP1252("* Los siguientes mensaje se adjuntan a este mensaje en el Desktop:")},
     {IDS_MAIL_USER_MISSING, CP1252("   -  Debe introducir la información sobre el usuario del Desktop Mail System en "
                                    "el archivo sync.ini file.")},
     {IDS_MAIL_LOGON_FAILED, CP1252("   - Fallo al intentar conectarse al Desktop Mail System.")},
@@ -57,6 +58,7 @@ constexpr StringResource kStrings[] = {
     {IDS_CONDUIT_NOT_CONFIGURED,
      CP1252("\tEl conducto de Mail no está configurado correctamente.  Utilice la opción Personalizar del "
             "Administrador de Kelvane para configurar el conducto de Mail.")},
+    {IDS_DEFAULT_GATEWAY, CP1252("Internet-Mail")},
     {IDS_THUNK_NOT_REGISTERED, CP1252("-- %s: No se ha podido conectar con el Simple MAPI de 16 bits (MAPITH16.DLL): %s")},
     {IDS_THUNK_KERNEL_MISSING, CP1252("no se encuentra Kernel32.Dll.")},
     {IDS_THUNK_SERVICE_MISSING, CP1252("Kernel32.Dll no ofrece UTRegister.")},

@@ -40,6 +40,8 @@ enum : UINT {
   IDS_MAIL_NOT_SENT = 5008,
   IDS_MAIL_NOT_READ = 5009,
   IDS_MAIL_NOT_MARKED_READ = 5010,
+  // Mail systems: heads the list of files attached to a read message.
+  IDS_FILES_ON_DESKTOP = 5011,  // "* Los siguientes mensaje se adjuntan a este mensaje en el Desktop:"
   IDS_MAIL_USER_MISSING = 5012,
   IDS_MAIL_LOGON_FAILED = 5013,
   IDS_MAIL_LOGOFF_FAILED = 5014,
@@ -51,7 +53,10 @@ enum : UINT {
   // Mail systems: a line put before a read message's body.
   IDS_ATTACHMENTS_ON_DESKTOP = 5024,  // "* Hay archivos %d adjuntos a este mensaje en el Desktop."
 
-  IDS_CONDUIT_NOT_CONFIGURED = 5025,  // log line when sync.ini is missing
+  IDS_CONDUIT_NOT_CONFIGURED = 5025,  // log line when sync.ini is missing or names no mail system
+
+  // Mail systems: the gateway of Internet addresses when the settings name none.
+  IDS_DEFAULT_GATEWAY = 5027,  // "Internet-Mail"
 
   // Sync log: why the 16-bit mail thunk could not be registered.
   IDS_THUNK_NOT_REGISTERED = 5030,  // "-- %s: ... (MAPITH16.DLL): %s", the conduit's name and the reason

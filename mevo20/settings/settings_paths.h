@@ -1,6 +1,6 @@
-// Where the conduit's profile files are. Documented paths use the
-// backslash; either separator is accepted, and a separator that has to be
-// added is the host's.
+// Where the conduit's profile files are. The paths the sync manager gives
+// use the backslash; either separator is accepted, and a separator that has
+// to be added is the host's.
 #pragma once
 #include "classlib/cstring.h"
 

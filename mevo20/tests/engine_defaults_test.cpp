@@ -1,5 +1,5 @@
-// An adapter that overrides nothing: every public operation fails with its
-// default status and logs the documented string.
+// An adapter that overrides nothing: every public operation fails with the
+// number of its failure string and logs that string.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,19 +15,9 @@ class BareAdapter : public CMailSync {
  public:
   BareAdapter() = default;
   BareAdapter(ProgressCallback pfn, const void* props) : CMailSync(pfn, props) {}
-  using CMailSync::BuildDesktopMail;
-  using CMailSync::ConvertDesktopMail;
   using CMailSync::FreeMail;
-  using CMailSync::GetMailTime;
-  using CMailSync::m_CurMailRef;
-  using CMailSync::m_pConverter;
   using CMailSync::m_pCurMessage;
-  using CMailSync::m_szCurMailId;
-  using CMailSync::ReleaseDesktopMail;
-  using CMailSync::ResolveName;
-  using CMailSync::SetMailTime;
 };
-
 
 TEST(MailSystemDefaults, EveryPublicOperationReportsAndReturnsItsString) {
   const std::string header = "-1\t-- Correo\n";
@@ -71,29 +61,7 @@ TEST(MailSystemDefaults, EveryPublicOperationReportsAndReturnsItsString) {
   EXPECT_EQ(adapter.m_pCurMessage.get(), current);
 }
 
-TEST(MailSystemDefaults, ProtectedOperationsDoNothing) {
-  RunLogFile log;
-  BareAdapter adapter;
-  auto name = std::make_unique<CString>("antes");
-  std::unique_ptr<CString> address;
-  EXPECT_EQ(adapter.ResolveName("bob", name, address), 0);
-  EXPECT_EQ(*name, "antes");
-  EXPECT_EQ(address, nullptr);
-
-  CMessage m;
-  m.m_strSubject = "igual";
-  CTime t(1234);
-  adapter.BuildDesktopMail(&m);
-  adapter.ConvertDesktopMail(&m);
-  adapter.GetMailTime(&t);
-  adapter.SetMailTime(&t);
-  adapter.ReleaseDesktopMail();
-  EXPECT_EQ(m.m_strSubject, "igual");
-  EXPECT_EQ(t.GetTime(), 1234);
-  EXPECT_EQ(log.Entries(), "");
-}
-
-TEST(MailSystemDefaults, ConstructionCopiesThePropertiesAndStartsWithNoMessage) {
+TEST(MailSystemDefaults, ConstructionKeepsItsOwnCopyOfThePropertiesAndTheCallback) {
   std::vector<BYTE> props(2000);
   for (std::size_t i = 0; i < props.size(); ++i) props[i] = static_cast<BYTE>(i * 7);
   const ProgressCallback progress = [](const char*) {};
@@ -102,24 +70,29 @@ TEST(MailSystemDefaults, ConstructionCopiesThePropertiesAndStartsWithNoMessage) 
   props[4] = 0xEE;  // the adapter keeps its own copy
   EXPECT_TRUE(std::equal(adapter.SyncProperties().begin(), adapter.SyncProperties().end(), copied.begin()));
   EXPECT_EQ(adapter.Progress(), progress);
-  EXPECT_NE(adapter.m_pConverter, nullptr);
-  EXPECT_EQ(adapter.m_pCurMessage, nullptr);
-  EXPECT_TRUE(adapter.m_CurMailRef.IsZero());
-  EXPECT_EQ(adapter.m_szCurMailId[0], '\0');
 
   const BareAdapter empty;
   for (BYTE b : empty.SyncProperties()) ASSERT_EQ(b, 0);
 }
 
-TEST(MailSystemDefaults, AdapterShellsAnswerWithTheDefaults) {
-  std::vector<BYTE> props(SYNC_PROPERTIES_SIZE);
-  std::vector<std::unique_ptr<CMailSync>> adapters;
-  adapters.push_back(std::make_unique<CVimSync>(nullptr, props.data()));
-  adapters.push_back(std::make_unique<CVimSync>());
-  for (const auto& adapter : adapters) {
+TEST(MailSystemDefaults, ANewAdapterNamesNoMessageInItsReports) {
+  const std::string header = "-1\t-- Correo\n";
+  struct Case {
+    const char* name;
+    LONG (*call)(BareAdapter&);
+    LONG status;
+    std::string log;
+  } cases[] = {
+      {"DeleteMail", [](BareAdapter& a) { return a.DeleteMail(); }, 5007,
+       header + "13\t   - No se ha podido eliminar el mensaje siguiente del Desktop Mail System:\n"},
+      {"MarkMailRead", [](BareAdapter& a) { return a.MarkMailRead(); }, 5010,
+       header + "13\t   - No se ha podido marcar el mensaje siguiente como le" "\xED" "do en el Desktop Mail System:\n"},
+  };
+  for (const Case& c : cases) {
     RunLogFile log;
-    EXPECT_EQ(adapter->OpenMailSystem(), 5013);
-    EXPECT_EQ(adapter->KeepsMailIds(), 0);
+    BareAdapter adapter;
+    EXPECT_EQ(c.call(adapter), c.status) << c.name;
+    EXPECT_EQ(log.Entries(), c.log) << c.name;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine_world.h"
+#include "test_support/bytes.h"
 
 namespace {
 

@@ -42,8 +42,8 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/classlib/tests/scoped_env.h"
 #include "engine_world.h"
+#include "test_support/env_guard.h"
 
 namespace {
 
@@ -474,7 +474,7 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
 TEST(SyncModel, EverySeedKeepsNothingLostNothingDoubledAndBothSidesAgreeing) {
   // The handheld file is written at every record: a folder in memory when
   // the machine has one keeps a thousand seeds quick.
-  CScopedEnv env;
+  EnvGuard env;
   std::error_code ec;
   if (fs::is_directory("/dev/shm", ec)) env.Set("TMPDIR", "/dev/shm");
   const bool bReplay = EnvNumber("KD_MODEL_SEED", 0) != 0;

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/classlib/tests/test_dir.h"
 #include "engine_desktop.h"
 #include "handheld_file.h"
 #include "handheld_fixtures.h"
@@ -22,6 +21,8 @@
 #include "store/message_mgr.h"
 #include "store_fixtures.h"
 #include "sync_host.h"
+#include "test_support/temp_dir.h"
+#include "test_support/time_zone.h"
 
 constexpr const char* kMailDb = "MailDB";
 constexpr std::uint32_t kMailCreator = 0x6D61696C;  // 'mail'
@@ -172,7 +173,7 @@ class CSyncWorld {
  private:
   static CmBytes Bytes(const std::string& s) { return CmBytes(s.begin(), s.end()); }
 
-  ZoneGuard m_zone;
+  TimeZoneGuard m_zone{"Europe/Madrid"};
   TestDir m_dir;
   std::size_t m_nLogSeen = 0;
 };

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/classlib/tests/test_dir.h"
 #include "engine/sync_properties.h"
 #include "entry/conduit_library.h"
 #include "entry/mail_system_choice.h"
 #include "kvlog20.h"
 #include "os/modules.h"
 #include "os/paths.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -87,15 +87,21 @@ TEST_F(Conduit, InactiveOrMissingSettingsEndTheCallWithZero) {
   EXPECT_EQ(g_progress.size(), 0u) << "an inactive conduit does not ask to stay loaded";
 }
 
-// "mapi32" runs the Simple MAPI adapter: see the end-to-end tests of that
-// mail system; "mapi" runs through the 16-bit thunk (entry_mapi16_test).
-TEST_F(Conduit, InterfacesWithoutAnAdapterRunNothing) {
+// "mapi32", "vim" and "vim32" run their adapters: see the end-to-end tests
+// of those mail systems; "mapi" runs through the 16-bit thunk
+// (entry_mapi16_test).
+TEST_F(Conduit, InterfacesWithoutAnAdapterRunNothingAndSayWhy) {
   library.GetConduitVersion();
-  for (const char* value : {"vim", "Vim32", "exchange", ""}) {
+  for (const char* value : {"exchange", "mapi16", ""}) {
     WriteSyncIni(std::string("[Mail]\nActivate=1\nInterface=") + value + "\n");
+    m_dir.Write("log.txt", "");
     g_progress.clear();
     EXPECT_EQ(library.OpenConduit(RecordProgress, &properties), -1) << value;
     EXPECT_EQ(g_progress, std::vector<std::string>{}) << value << ": only \"mapi\" asks to stay loaded";
+    EXPECT_EQ(m_dir.Read("log.txt"),
+              "-1\t--Correo\n-1\t\tEl conducto de Mail no est\xE1 configurado correctamente.  Utilice la "
+              "opci\xF3n Personalizar del Administrador de Kelvane para configurar el conducto de Mail.\n")
+        << value;
   }
 }
 

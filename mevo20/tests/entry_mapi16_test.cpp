@@ -43,7 +43,7 @@ class MapiConduit : public ::testing::Test {
   LONG Open() { return m_library.OpenConduit(RecordProgress, &m_world.properties); }
   std::vector<DWORD> RequestNumbers() const { return m_side->RequestNumbers(); }
 
-  CScopedEnv m_env;
+  EnvGuard m_env;
   CSyncWorld m_world;
   CConduitLibrary m_library;
   std::unique_ptr<CScriptedSide> m_side;

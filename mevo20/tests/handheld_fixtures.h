@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "handheld/hh_requests.h"
+#include "test_support/bytes.h"
 
 class RecordRequest {
  public:
@@ -49,9 +50,6 @@ class PrefRequest {
   std::vector<BYTE> m_buffer;
   HHPrefRequest m_request{};
 };
-
-// Two bytes, most significant first.
-inline std::string Be16(unsigned v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v)}; }
 
 // A mail record: date, hour, minute, flags, then the eight texts with their
 // terminators.

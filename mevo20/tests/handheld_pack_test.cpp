@@ -8,6 +8,8 @@
 #include "handheld_fixtures.h"
 #include "prefs/filter.h"
 #include "store_fixtures.h"
+#include "test_support/bytes.h"
+#include "test_support/time_zone.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ TEST(PackMail, SubjectAloneIsSixteenBytesAndReportsSeventeen) {
 }
 
 TEST(PackMail, DateTimeAndFlagBits) {
-  ZoneGuard zone;
+  TimeZoneGuard zone("Europe/Madrid");
   CMessage m;
   m.m_nRecordId = 9;
   m.m_nCategory = 4;
@@ -222,7 +224,7 @@ TEST(PackMail, WithoutABufferALongBodyIsStillMarkedTruncated) {
 }
 
 TEST(PackMail, UnpackGivesBackWhatWasPacked) {
-  ZoneGuard zone;
+  TimeZoneGuard zone("Europe/Madrid");
   UserAccount account("luis");
   CMessage m;
   m.m_nRecordId = 5;

@@ -4,6 +4,7 @@
 #include "handheld/hh_converter.h"
 #include "handheld_fixtures.h"
 #include "prefs/filter.h"
+#include "test_support/bytes.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include "handheld/hh_converter.h"
 #include "handheld_fixtures.h"
 #include "store_fixtures.h"
+#include "test_support/bytes.h"
+#include "test_support/time_zone.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ Unpacked Unpack(const std::string& bytes, BYTE attributes = 0, WORD category = 0
 }
 
 TEST(UnpackMail, DateIsLocalTimeWithYearMonthAndDayClamped) {
-  ZoneGuard zone;
+  TimeZoneGuard zone("Europe/Madrid");
   struct Case {
     const char* name;
     unsigned date;

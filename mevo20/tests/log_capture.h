@@ -3,9 +3,9 @@
 #pragma once
 #include <string>
 
-#include "../../platform/classlib/tests/test_dir.h"
 #include "kvlog20.h"
 #include "log/sync_log.h"
+#include "test_support/temp_dir.h"
 
 class RunLogFile {
  public:

@@ -5,10 +5,11 @@
 #include <memory>
 
 #include "classlib/cp1252_literal.h"
-#include "log_capture.h"
 #include "log/sync_log.h"
+#include "log_capture.h"
 #include "resources/conduit_strings.h"
 #include "store_fixtures.h"
+#include "test_support/time_zone.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::unique_ptr<CMessage> MessageFromAna() {
 }
 
 TEST(DescribeMessage, NamesSenderOrFirstToRecipientDateAndSubject) {
-  ZoneGuard zone;
+  TimeZoneGuard zone("Europe/Madrid");
   const auto withTo = [](const char* name, const char* address) {
     std::unique_ptr<CMessage> m(NewMessage("Asunto", "", 0, ""));
     m->m_pRecipients->Add(NewRecipient(RECIPIENT_CC, "Cc", "cc@x"));
@@ -49,7 +50,7 @@ TEST(DescribeMessage, NamesSenderOrFirstToRecipientDateAndSubject) {
 }
 
 TEST(SyncLogBlocks, EveryBlockHasItsKindsAndTexts) {
-  ZoneGuard zone;
+  TimeZoneGuard zone("Europe/Madrid");
   const std::string header = "-1\t-- Correo\n";
   const std::string ana = "-1\t\tDesde:Ana, 3/5/1997, Hola\n";
   const auto message = MessageFromAna();

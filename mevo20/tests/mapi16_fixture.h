@@ -13,6 +13,8 @@
 #include "../../peers/mapith16_scripted/scripted_thunk.h"
 #include "mailsys/mapi16_sync.h"
 #include "mapi_fixture.h"
+#include "test_support/env_guard.h"
+#include "test_support/time_zone.h"
 
 class CTestMapi16 : public CMapi16Sync {
  public:
@@ -71,7 +73,6 @@ class CScriptedSide {
 class ScriptedThunkTest : public ::testing::Test {
  protected:
   ScriptedThunkTest() {
-    m_env.Set("TZ", "Europe/Madrid");
     m_env.Set(os_modules::kSearchPathVariable, (BuildLibFolder() / kScriptedThunkLibrary).string());
     m_settings.SetUserAccount("ana@ejemplo.es");
     m_settings.SetPassword("secreto");
@@ -98,7 +99,8 @@ class ScriptedThunkTest : public ::testing::Test {
   }
   std::vector<DWORD> RequestNumbers() const { return m_side->RequestNumbers(); }
 
-  CScopedEnv m_env;
+  TimeZoneGuard m_zone{"Europe/Madrid"};
+  EnvGuard m_env;
   RunLogFile m_log;
   CMailSettings m_settings;
   std::unique_ptr<CScriptedSide> m_side;

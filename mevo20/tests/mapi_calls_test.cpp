@@ -1,5 +1,6 @@
-// Each operation of the 32-bit Simple MAPI adapter is one Simple MAPI call
-// with the documented arguments; failures are reported and passed up.
+// Each operation of the 32-bit Simple MAPI adapter is one Simple MAPI call,
+// whose every argument (flags and reserved values included) the scripted
+// library records; failures are reported and passed up.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "../../peers/mapi32_scripted/scripted_mapi.h"
-#include "../../platform/classlib/tests/scoped_env.h"
-#include "../../platform/classlib/tests/test_dir.h"
 #include "log_capture.h"
+#include "mail_system_log.h"
 #include "mailsys/mapi32_sync.h"
 #include "os/modules.h"
 #include "settings/mail_settings.h"
+#include "test_support/env_guard.h"
+#include "test_support/project_dirs.h"
+#include "test_support/temp_dir.h"
+#include "test_support/time_zone.h"
 
 // The adapter with every protected member and operation in reach.
 class CTestMapi32 : public CMapi32Sync {
@@ -48,13 +51,6 @@ class CTestMapi32 : public CMapi32Sync {
   }
 };
 
-// The libraries of the build: "lib" beside the folder of this program.
-inline std::filesystem::path BuildLibFolder() {
-  char path[4096];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  return std::filesystem::path(path).parent_path().parent_path() / "lib";
-}
-
 // Library folders of the build.
 inline const char* const kMaildirLibrary = "";  // the Simple MAPI library over a Maildir
 inline const char* const kScriptedLibrary = "mapi32-scripted";
@@ -64,7 +60,6 @@ inline const char* const kWithoutFindNextLibrary = "mapi32-without-findnext";
 class MapiAdapterTest : public ::testing::Test {
  protected:
   MapiAdapterTest() {
-    m_env.Set("TZ", "Europe/Madrid");
     m_env.Unset(os_modules::kSearchPathVariable);
     m_settings.SetProfile("Ana");
     m_settings.SetPassword("secreto");
@@ -86,7 +81,8 @@ class MapiAdapterTest : public ::testing::Test {
   }
 
   TestDir m_dir;
-  CScopedEnv m_env;
+  TimeZoneGuard m_zone{"Europe/Madrid"};
+  EnvGuard m_env;
   RunLogFile m_log;
   CMailSettings m_settings;
   CTestMapi32 m_adapter{nullptr, nullptr};
@@ -118,23 +114,3 @@ class ScriptedMapiTest : public MapiAdapterTest {
   HMODULE m_hLibrary = nullptr;
   CMapiScript* m_script = nullptr;
 };
-
-using Calls = std::vector<std::string>;
-
-// The sync log's block for a failed mail-system operation, as written, and
-// a further line of the same block.
-inline std::string MailSystemLine(const std::string& text) { return "13\t" + text + "\n"; }
-inline std::string MailSystemBlock(const std::string& text) { return "-1\t-- Correo\n" + MailSystemLine(text); }
-
-inline const std::string kLogonFailed = "   - Fallo al intentar conectarse al Desktop Mail System.";
-inline const std::string kUserMissing =
-    "   -  Debe introducir la informaci\xF3n sobre el usuario del Desktop Mail System en el archivo sync.ini file.";
-inline const std::string kLogoffFailed = "   - Fallo al intentar desconectarse del Desktop Mail System.";
-inline const std::string kNotSent = "   - No se ha podido enviar el mensaje siguiente al Desktop Mail System:";
-inline const std::string kNotFound = "   - Fallo al intentar recuperar el mensaje siguiente del Desktop Mail System.";
-inline const std::string kNotDeleted = "   - No se ha podido eliminar el mensaje siguiente del Desktop Mail System:";
-inline const std::string kNotMarked =
-    "   - No se ha podido marcar el mensaje siguiente como le\355do en el Desktop Mail System:";
-inline const std::string kNotRead = "   - No se ha podido leer el mensaje siguiente del Desktop Mail System's Inbox.";
-inline const std::string kNotFreed =
-    "   - Fallo al intentar liberar parte de la memoria utilizada para el Desktop Mail System.";

@@ -3,14 +3,13 @@
 // library is never looked for in the current directory.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "mapi_fixture.h"
 #include "store_fixtures.h"
+#include "test_support/current_dir.h"
 
 namespace {
 
@@ -91,13 +90,8 @@ TEST_F(MapiLibrary, LibraryWithoutAnEntryPointFailsThatOperation) {
 
 TEST_F(MapiLibrary, CurrentDirectoryIsNeverSearched) {
   std::filesystem::copy_file(BuildLibFolder() / kScriptedLibrary / "libmapi32.so", m_dir.Path("libmapi32.so"));
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(m_dir.Root().c_str()), 0);
-  struct Restore {
-    const char* folder;
-    ~Restore() { EXPECT_EQ(chdir(folder), 0); }
-  } restore{previous};
+  const CurrentDirGuard cwd;
+  std::filesystem::current_path(m_dir.Root());
 
   for (const char* searchPath : {"", ".", "./", "lib:."}) {
     RunLogFile log;

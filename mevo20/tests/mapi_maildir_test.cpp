@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "mapi_fixture.h"
 #include "store_fixtures.h"
+#include "test_support/files.h"
+#include "test_support/project_dirs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExample = KD_EXAMPLE_MAILDIR;
+const fs::path kExample = SourceDir() / "examples" / "maildir";
 
 class MapiMaildir : public MapiAdapterTest {
  protected:
@@ -150,8 +150,7 @@ TEST_F(MapiMaildir, SentMailReachesTheOutbox) {
 
   ASSERT_EQ(Files(".Outbox/new"), 1u);
   const fs::path sent = fs::directory_iterator(m_dir.Root() / "desktop" / "Maildir" / ".Outbox" / "new")->path();
-  std::ifstream in(sent, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  const std::string text = ReadWholeFile(sent);
   for (const char* part : {"Subject: (Alta prioridad) Hola", "luis@ejemplo.es", "Cc: desconocido@otro.es",
                            "Nos vemos a las diez.\nAna, desde el Tavix"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;

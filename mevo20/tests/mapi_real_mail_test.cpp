@@ -13,6 +13,7 @@
 #include "handheld_fixtures.h"
 #include "mapi_fixture.h"
 #include "os/cp1252.h"
+#include "test_support/project_dirs.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class MapiRealMail : public MapiAdapterTest {
   std::vector<std::string> Arrive(const std::string& file) {
     fs::remove_all(m_dir.Root() / "Maildir" / "new");
     fs::create_directories(m_dir.Root() / "Maildir" / "new");
-    fs::copy_file(fs::path(KD_MAIL_CORPUS) / file, m_dir.Root() / "Maildir" / "new" / "1742000000.M1P1Q1.test");
+    fs::copy_file(SourceDir() / "peers" / "mailbox" / "tests" / "data" / "corpus" / file, m_dir.Root() / "Maildir" / "new" / "1742000000.M1P1Q1.test");
     CTestMapi32 adapter(nullptr, nullptr);
     adapter.SetSettings(&m_settings);
     m_settings.SetProfile("Ana");

@@ -3,7 +3,8 @@
 
 #include "classlib/archive.h"
 #include "prefs/filter.h"
-#include "store_fixtures.h"
+#include "test_support/archived.h"
+#include "test_support/bytes.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string ArchivedFilter() {
          "\x03" "ana" + Le32(2) + "\x07" "informe";
 }
 
-TEST(MailPrefs, ArchivesInTheDocumentedOrder) {
+TEST(MailPrefs, ArchivesSignatureThenSixNumbersThenWordsAndReadsThemBack) {
   CFilter prefs;
   prefs.m_strSignature = "sig";
   prefs.m_nTruncateSize = 250;
@@ -47,18 +48,10 @@ TEST(MailPrefs, ArchivesInTheDocumentedOrder) {
   prefs.m_nSubjectWords = 1;
   prefs.m_pWords->Add(new CFilterType(FILTER_WORD_FROM, "ana"));
   prefs.m_pWords->Add(new CFilterType(FILTER_WORD_SUBJECT, "informe"));
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    prefs.Serialize(ar);
-  }
-  EXPECT_EQ(std::string(file.Data().begin(), file.Data().end()), ArchivedFilter());
+  EXPECT_EQ(StoreBytes(prefs), ArchivedFilter());
 
-  const std::string bytes = ArchivedFilter();
-  CMemFile in(bytes.data(), bytes.size());
-  CArchive ar(&in, CArchive::load);
   CFilter loaded;
-  loaded.Serialize(ar);
+  LoadBytes(loaded, ArchivedFilter());
   EXPECT_EQ(loaded.m_strSignature, "sig");
   EXPECT_EQ(loaded.m_nTruncateSize, 250);
   EXPECT_EQ(loaded.m_nFilterMode, FILTER_RETRIEVE_MATCHING);
@@ -71,10 +64,8 @@ TEST(MailPrefs, ArchivesInTheDocumentedOrder) {
 
 TEST(MailPrefs, ImpossibleWordCountFailsWithoutAllocatingForIt) {
   const std::string bytes = std::string(1, '\0') + std::string(24, '\0') + Le32(0xFFFFFFFF) + Le32(1) + "\x01x";
-  CMemFile in(bytes.data(), bytes.size());
-  CArchive ar(&in, CArchive::load);
   CFilter loaded;
-  EXPECT_THROW(loaded.Serialize(ar), CArchiveException);
+  EXPECT_THROW(LoadBytes(loaded, bytes), CArchiveException);
   EXPECT_EQ(loaded.m_pWords->GetCount(), 1);
 }
 

@@ -34,6 +34,8 @@ TEST(ConduitStrings, AreTheQuotedTextsInCodePage1252) {
       {IDS_MAIL_NOT_FREED, "   - Fallo al intentar liberar parte de la memoria utilizada para el Desktop Mail System."},
       // What the mail systems add to the messages they read and send.
       {5024, "* Hay archivos %d adjuntos a este mensaje en el Desktop."},
+      {5011, "* Los siguientes mensaje se adjuntan a este mensaje en el Desktop:"},
+      {5027, "Internet-Mail"},
       {5309, "(Alta prioridad) "},
   };
   for (const Case& c : cases) EXPECT_EQ(ConduitString(c.id).str(), c.bytes) << c.id;

@@ -1,8 +1,8 @@
 // The list of desktop mail systems in mail.inf.
 #include <gtest/gtest.h>
 
-#include "../../platform/classlib/tests/test_dir.h"
 #include "settings/mail_inf.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

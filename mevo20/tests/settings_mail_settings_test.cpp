@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "../../platform/classlib/tests/test_dir.h"
 #include "kvlog20.h"
 #include "settings/mail_settings.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

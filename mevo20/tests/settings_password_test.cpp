@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../platform/classlib/tests/test_dir.h"
 #include "settings/password_scrambler.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ int Groups(const CString& text) {
   return n;
 }
 
-TEST(PasswordScrambling, StoredFormIsTheDocumentedOneForTheBuiltInKey) {
+TEST(PasswordScrambling, TheBuiltInKeyGivesTheStoredFormThatSettingsFilesHold) {
   // Worked out by hand from the generator (214013, 2531011), seed 0x5A17 and
   // the built-in position table: stored files depend on these values.
   EXPECT_EQ(ScramblePassword("Secreto1"),

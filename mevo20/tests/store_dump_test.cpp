@@ -3,10 +3,12 @@
 
 #include <sstream>
 
-#include "../../platform/classlib/tests/test_dir.h"
 #include "store/message_mgr.h"
 #include "store/store_dump.h"
 #include "store_fixtures.h"
+#include "test_support/bytes.h"
+#include "test_support/temp_dir.h"
+#include "test_support/time_zone.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ std::string SavedStore(TestDir& dir) {
 }
 
 TEST(MessageStoreDump, ListsEveryFieldOfEveryMessage) {
-  ZoneGuard zone;
+  TimeZoneGuard zone("Europe/Madrid");
   TestDir dir;
   SavedStore(dir);
   std::ostringstream out;

@@ -4,10 +4,11 @@
 
 #include <filesystem>
 
-#include "../../platform/classlib/tests/test_dir.h"
 #include "classlib/exceptions.h"
 #include "store/message_mgr.h"
 #include "store_fixtures.h"
+#include "test_support/bytes.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -27,8 +28,14 @@ TEST(MessageStoreLoad, MissingFileLeavesTheStoreAsItWas) {
   EXPECT_EQ(store.GetAt(0)->m_strSubject, "kept");
 }
 
-TEST(MessageStoreLoad, SmallestMessageHasTheDocumentedSize) {
+TEST(MessageStoreLoad, AFileOfTheSmallestMessagesLoadsEveryOne) {
+  // The reader's check of the count against the bytes left counts on this size.
   EXPECT_EQ(StoredMessage("").size(), static_cast<std::size_t>(CMessageMgr::kMinMessageBytes));
+  TestDir dir;
+  dir.Write("mail.dat", Le32(3) + StoredMessage("") + StoredMessage("") + StoredMessage(""));
+  CMessageMgr store;
+  ASSERT_EQ(store.Load(dir.Path("mail.dat").c_str()), 0);
+  EXPECT_EQ(store.GetCount(), 3);
 }
 
 TEST(MessageStoreLoad, DamagedFilesKeepTheMessagesReadBeforeTheDamage) {

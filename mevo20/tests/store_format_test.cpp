@@ -1,12 +1,13 @@
-// "mail.dat" byte for byte: written and read against files assembled here
-// from the documented layout.
+// "mail.dat" byte for byte: written and read against files assembled here,
+// field by field, independently of the store's own code.
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "../../platform/classlib/tests/test_dir.h"
 #include "store/message_mgr.h"
 #include "store_fixtures.h"
+#include "test_support/bytes.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(MessageStoreFile, EmptyStoreIsFourZeroBytesAndLoadsBackEmpty) {
   EXPECT_EQ(loaded.GetCount(), 0);
 }
 
-TEST(MessageStoreFile, WritesEveryStoredFieldInTheDocumentedOrder) {
+TEST(MessageStoreFile, WritesEveryStoredFieldInItsPlaceAndWidth) {
   TestDir dir;
   CMessageMgr store;
   store.Add(SampleMessage().release());

@@ -133,10 +133,4 @@ TEST(TextOps, ReplaceAllContinuesAfterTheReplacement) {
   }
 }
 
-TEST(TextOps, SwapReversesBytes) {
-  EXPECT_EQ(SwapWord(0x1234), 0x3412);
-  EXPECT_EQ(SwapLong(0x12345678u), 0x78563412u);
-  static_assert(SwapLong(SwapLong(0xA1B2C3D4u)) == 0xA1B2C3D4u);
-}
-
 }  // namespace

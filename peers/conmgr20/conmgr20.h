@@ -36,8 +36,8 @@ enum : std::uint8_t {
 
 constexpr std::uint16_t CM_RECORD_BUFFER_SIZE = 32767;
 
-// The blocks are packed, in the documented field order. Fields that hold an
-// address are pointer-sized, so the documented sizes hold on 32-bit builds
+// The blocks are packed, in the field order conduits expect. Fields that hold
+// an address are pointer-sized, so the sizes conduits expect hold on 32-bit builds
 // and every field after an address moves by the extra pointer width here.
 #pragma pack(push, 1)
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "os/cp1252.h"
+
 namespace mailbox {
 
 std::string ToLineFeeds(std::string_view text) {
@@ -158,6 +160,42 @@ std::string HtmlToText(std::string_view html) {
   if (first == std::string::npos) return {};
   const std::size_t last = tidy.find_last_not_of("\n ");
   return tidy.substr(first, last - first + 1);
+}
+
+std::string FileNamePart(const std::string& name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string PortableFileName(const std::string& name) {
+  constexpr std::size_t kMaxLength = 64;
+  std::string out;
+  for (char c : FileNamePart(name)) {
+    if (out.size() == kMaxLength) break;
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '-' || c == '_';
+    out += plain ? c : '_';
+  }
+  while (!out.empty() && out.front() == '.') out.erase(out.begin());
+  return out.empty() ? "adjunto" : out;
+}
+
+std::string ContentTypeOfFileName(const std::string& fileName) {
+  struct Known {
+    const char* extension;
+    const char* type;
+  };
+  static constexpr Known known[] = {{".txt", "text/plain"},       {".htm", "text/html"},        {".html", "text/html"},
+                                    {".pdf", "application/pdf"},  {".png", "image/png"},        {".jpg", "image/jpeg"},
+                                    {".jpeg", "image/jpeg"},      {".gif", "image/gif"},        {".zip", "application/zip"},
+                                    {".doc", "application/msword"}, {".csv", "text/csv"}};
+  for (const Known& k : known) {
+    const std::string_view ext = k.extension;
+    if (fileName.size() > ext.size() &&
+        cp1252::CompareNoCase(std::string_view(fileName).substr(fileName.size() - ext.size()), ext) == 0)
+      return k.type;
+  }
+  return "application/octet-stream";
 }
 
 }  // namespace mailbox

@@ -17,30 +17,11 @@ namespace mapi32 {
 namespace {
 
 constexpr ULONG kNoPosition = 0xFFFFFFFFu;
-constexpr std::size_t kMaxFileNamePart = 64;
 
 std::string Ansi(const std::string& utf8) { return cp1252::FromUtf8(utf8); }
 
-// The last path element of a name the sender chose: a file name never
-// reaches outside the folder it is written to.
-std::string BaseName(const std::string& name) {
-  const std::size_t slash = name.find_last_of("/\\");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-// A file name made of portable characters only, so that the path handed to
-// the caller is plain ASCII whatever the sender wrote.
-std::string PortableName(const std::string& name) {
-  std::string out;
-  for (char c : BaseName(name)) {
-    if (out.size() == kMaxFileNamePart) break;
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                       c == '-' || c == '_';
-    out += plain ? c : '_';
-  }
-  while (!out.empty() && out.front() == '.') out.erase(out.begin());
-  return out.empty() ? "adjunto" : out;
-}
+using mailbox::FileNamePart;
+using mailbox::PortableFileName;
 
 // The name (else the address), and the address typed "SMTP:" when it is an
 // Internet address, as it stands when it is not, absent when there is none:
@@ -60,7 +41,7 @@ class CTemporaryFiles {
   }
   // Writes the content to a new private file and returns its path; empty on failure.
   std::string Write(const mailbox::MailAttachment& attachment) {
-    std::string path = TemporaryFolder() + "/mapi-XXXXXX-" + PortableName(attachment.fileName);
+    std::string path = TemporaryFolder() + "/mapi-XXXXXX-" + PortableFileName(attachment.fileName);
     const int suffix = static_cast<int>(path.size() - path.find("XXXXXX") - 6);
     const int fd = ::mkstemps(path.data(), suffix);
     if (fd < 0) return {};
@@ -135,7 +116,7 @@ ULONG BuildReadMessage(const mailbox::MailMessage& message, bool unread, FLAGS f
         MapiFileDesc& desc = m->lpFiles[m->nFileCount++];
         desc.nPosition = kNoPosition;
         desc.lpszPathName = buffer->Text(path);
-        desc.lpszFileName = buffer->Text(Ansi(a.fileName.empty() ? PortableName(a.fileName) : BaseName(a.fileName)));
+        desc.lpszFileName = buffer->Text(Ansi(a.fileName.empty() ? PortableFileName(a.fileName) : FileNamePart(a.fileName)));
       }
     }
   }

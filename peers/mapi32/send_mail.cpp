@@ -53,24 +53,6 @@ ULONG TakeRecipients(const Session& session, const MapiMessage& message, mailbox
   return SUCCESS_SUCCESS;
 }
 
-std::string ContentTypeOf(const std::string& fileName) {
-  struct Known {
-    const char* extension;
-    const char* type;
-  };
-  static constexpr Known known[] = {{".txt", "text/plain"},       {".htm", "text/html"},        {".html", "text/html"},
-                                    {".pdf", "application/pdf"},  {".png", "image/png"},        {".jpg", "image/jpeg"},
-                                    {".jpeg", "image/jpeg"},      {".gif", "image/gif"},        {".zip", "application/zip"},
-                                    {".doc", "application/msword"}, {".csv", "text/csv"}};
-  for (const Known& k : known) {
-    const std::string_view ext = k.extension;
-    if (fileName.size() > ext.size() &&
-        cp1252::CompareNoCase(std::string_view(fileName).substr(fileName.size() - ext.size()), ext) == 0)
-      return k.type;
-  }
-  return "application/octet-stream";
-}
-
 ULONG TakeAttachments(const MapiMessage& message, mailbox::MailMessage& mail) {
   if (message.nFileCount == 0) return SUCCESS_SUCCESS;
   if (!message.lpFiles) return MAPI_E_FAILURE;
@@ -87,7 +69,7 @@ ULONG TakeAttachments(const MapiMessage& message, mailbox::MailMessage& mail) {
     a.fileName = f.lpszFileName && *f.lpszFileName
                      ? Utf8(f.lpszFileName)
                      : cp1252::ToUtf8(std::filesystem::path(f.lpszPathName).filename().string());
-    a.contentType = ContentTypeOf(a.fileName);
+    a.contentType = mailbox::ContentTypeOfFileName(a.fileName);
     mail.attachments.push_back(std::move(a));
   }
   return SUCCESS_SUCCESS;

@@ -83,3 +83,27 @@ int CompareStringA(LCID, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1, LPCS
                                           reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()));
   return r == UCOL_LESS ? CSTR_LESS_THAN : r == UCOL_EQUAL ? CSTR_EQUAL : CSTR_GREATER_THAN;
 }
+
+int LCMapStringA(LCID, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc, LPSTR lpDestStr, int cchDest) {
+  if (!(dwMapFlags & LCMAP_SORTKEY) || !lpSrcStr || cchSrc < -1 || cchDest < 0 || (cchDest > 0 && !lpDestStr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (cchSrc == -1) cchSrc = static_cast<int>(std::strlen(lpSrcStr));
+  // The same collator as CompareStringA under the same flags, so that keys
+  // order as the comparisons do.
+  UCollator* coll = CollatorFor(dwMapFlags & ~static_cast<DWORD>(LCMAP_SORTKEY));
+  if (!coll) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const std::u16string text = ToUtf16(lpSrcStr, cchSrc);
+  const int32_t length = ucol_getSortKey(coll, reinterpret_cast<const UChar*>(text.data()),
+                                         static_cast<int32_t>(text.size()), reinterpret_cast<uint8_t*>(lpDestStr),
+                                         cchDest);
+  if (cchDest > 0 && length > cchDest) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  return length;
+}

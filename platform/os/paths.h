@@ -1,5 +1,6 @@
-// Path spelling. Documented paths use the backslash; on POSIX hosts the OS
-// layer accepts both separators and hands the host a forward-slash path.
+// Path spelling. The system's own paths (settings, folders it names) use the
+// backslash; on POSIX hosts the OS layer accepts both separators and hands
+// the host a forward-slash path.
 #pragma once
 #include <string>
 

@@ -1,5 +1,6 @@
 // Basic Win32 types and constants. On a Windows build this file is replaced
-// by the real <windows.h>; everything here keeps the documented widths.
+// by the real <windows.h>; everything here keeps the widths the Win32 types
+// have there (LONG and DWORD are 32 bits whatever the host's long).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "classlib/string_table.h"
-#include "os/tests/messages_registry.h"
+#include "test_support/scripted_message_box.h"
+#include "test_support/window_registry.h"
 #include "unlaunch.h"
 
 namespace {
@@ -90,12 +91,13 @@ TEST(Unlaunch, EachOpenProgramIsToldAboutThenAskedToClose) {
     const HWND desktop = c.desktopOpen ? OpenWindowOfClass("Corvan QX-4") : nullptr;
     const HWND manager = c.managerOpen ? OpenWindowOfClass("Marlowind") : nullptr;
     std::vector<Box> boxes;
-    const os_msgbox::Presenter previous = os_msgbox::SetPresenter([&](const os_msgbox::MessageBoxRequest& r) {
-      boxes.push_back({r.caption, r.text, r.type, r.owner, Queued(desktop), Queued(manager)});
-      return IDOK;
-    });
-    EXPECT_EQ(UnlaunchMain(""), 0) << c.name;
-    os_msgbox::SetPresenter(previous);
+    {
+      const ScriptedMessageBox presenter([&](const os_msgbox::MessageBoxRequest& r) {
+        boxes.push_back({r.caption, r.text, r.type, r.owner, Queued(desktop), Queued(manager)});
+        return IDOK;
+      });
+      EXPECT_EQ(UnlaunchMain(""), 0) << c.name;
+    }
 
     ASSERT_EQ(boxes.size(), c.captions.size()) << c.name;
     for (std::size_t i = 0; i < boxes.size(); ++i) {

@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "classlib/ctime.h"
-#include "classlib/tests/test_zone.h"
 #include "tables/datebook_iterator.h"
+#include "test_support/time_zone.h"
 
 namespace {
 
 TEST(SharedLibraryDateBook, AnOutsideProgramWalksRepeatingAppointments) {
-  TestZone zone("Europe/Madrid");
+  TimeZoneGuard zone("Europe/Madrid");
   std::unique_ptr<CObject> object(CRuntimeClass::FromName("CDateBkTable")->CreateObject());
   auto* table = dynamic_cast<CDateBkTable*>(object.get());
   ASSERT_NE(table, nullptr);

@@ -3,15 +3,15 @@
 
 #include <memory>
 
-#include "classlib/tests/test_zone.h"
 #include "dates/repeat_field.h"
 #include "dates/td_date.h"
+#include "test_support/time_zone.h"
 
 namespace {
 
 class SharedLibraryDates : public ::testing::Test {
  protected:
-  TestZone m_zone{"UTC"};
+  TimeZoneGuard m_zone{"UTC"};
 };
 
 TEST_F(SharedLibraryDates, MaxDateAndPackedDatesAreExported) {

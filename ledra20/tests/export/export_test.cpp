@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "classlib/tests/test_dir.h"
 #include "core/string_field.h"
 #include "core/table.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../../../platform/classlib/tests/test_dir.h"
 #include "conmgr20.h"
 #include "handheld_file.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

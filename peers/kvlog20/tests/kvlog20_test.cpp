@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../../../platform/classlib/tests/test_dir.h"
 #include "kvlog20.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

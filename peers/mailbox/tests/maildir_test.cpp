@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "../../../platform/classlib/tests/test_dir.h"
 #include "mailbox/maildir.h"
+#include "test_support/temp_dir.h"
 
 namespace mailbox {
 namespace {

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "mailbox/mime.h"
+#include "test_support/time_zone.h"
 
 namespace mailbox {
 namespace {
@@ -22,23 +21,8 @@ MailMessage Outgoing() {
 std::string HeaderBlock(const std::string& bytes) { return "\n" + bytes.substr(0, bytes.find("\n\n") + 1); }
 
 class MimeCompose : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    m_savedTz = tz ? tz : "";
-    m_hadTz = tz != nullptr;
-    setenv("TZ", "Europe/Madrid", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (m_hadTz) setenv("TZ", m_savedTz.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
  private:
-  std::string m_savedTz;
-  bool m_hadTz = false;
+  TimeZoneGuard m_zone{"Europe/Madrid"};
 };
 
 TEST_F(MimeCompose, WritesTheEnvelopeHeaders) {

@@ -1,10 +1,9 @@
 // Fixture files of the mailbox tests.
 #pragma once
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "test_support/files.h"
+
 inline std::string ReadTestData(const std::string& name) {
-  std::ifstream in(std::string(KD_MAILBOX_TEST_DATA) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return ReadWholeFile(std::string(KD_MAILBOX_TEST_DATA) + "/" + name);
 }

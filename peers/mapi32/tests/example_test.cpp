@@ -4,12 +4,13 @@
 #include "mailbox/maildir.h"
 #include "mailbox/mime.h"
 #include "mapi_fixture.h"
+#include "test_support/project_dirs.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 TEST_F(MapiTest, TheExampleStoreOpensWithItsProfileAndReadsWhole) {
-  fs::copy(KD_EXAMPLE_MAILDIR, m_dir.Root() / "ejemplo", fs::copy_options::recursive);
+  fs::copy(SourceDir() / "examples" / "maildir", m_dir.Root() / "ejemplo", fs::copy_options::recursive);
   m_env.Set("KD_MAPI_PROFILES", m_dir.Path("ejemplo/mapi32.ini"));
   LHANDLE session = 0;
   ASSERT_EQ(m_mapi.Logon(0, const_cast<LPSTR>("Ana"), const_cast<LPSTR>("secreto"), 0x1012, 0, &session),

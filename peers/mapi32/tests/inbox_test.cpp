@@ -1,9 +1,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <fstream>
-
 #include "mapi_fixture.h"
+#include "test_support/files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -50,11 +49,6 @@ const char kTwoFiles[] =
     "--b--\n";
 
 const char kPlain[] = "From: luis@ejemplo.es\nSubject: Sin fecha\n\nnada\n";
-
-std::string ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class Inbox : public MapiTest {
  protected:
@@ -201,7 +195,7 @@ TEST_F(Inbox, AttachmentsArriveAsTemporaryFilesThatTheCallerDeletes) {
     ASSERT_NE(f.lpszPathName, nullptr);
     paths.push_back(f.lpszPathName);
     EXPECT_EQ(fs::path(f.lpszPathName).parent_path(), m_dir.Root() / "tmp") << f.lpszPathName;
-    EXPECT_EQ(ReadFile(f.lpszPathName), expected[i].content) << i;
+    EXPECT_EQ(ReadWholeFile(f.lpszPathName), expected[i].content) << i;
     EXPECT_EQ(fs::status(f.lpszPathName).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
   }
@@ -266,9 +260,9 @@ TEST_F(Inbox, ReadRefusesWhatItCannotFind) {
 
 TEST_F(Inbox, DeleteMovesTheMessageToTheTrash) {
   EXPECT_EQ(m_mapi.DeleteMail(m_session, 0, const_cast<LPSTR>("1741230000.M2P1Q1.mx"), 0, 0), S(SUCCESS_SUCCESS));
-  EXPECT_EQ(ReadFile(MaildirPath(".Trash/cur/1741230000.M2P1Q1.mx:2,S").c_str()), kTwoFiles);
+  EXPECT_EQ(ReadWholeFile(MaildirPath(".Trash/cur/1741230000.M2P1Q1.mx:2,S").c_str()), kTwoFiles);
   EXPECT_EQ(m_mapi.DeleteMail(m_session, 0, const_cast<LPSTR>("1741167072.M1P1Q1.mx"), 0, 0), S(SUCCESS_SUCCESS));
-  EXPECT_EQ(ReadFile(MaildirPath(".Trash/cur/1741167072.M1P1Q1.mx:2,").c_str()), kMeeting);
+  EXPECT_EQ(ReadWholeFile(MaildirPath(".Trash/cur/1741167072.M1P1Q1.mx:2,").c_str()), kMeeting);
   EXPECT_EQ(m_mapi.DeleteMail(m_session, 0, const_cast<LPSTR>("1741230000.M2P1Q1.mx"), 0, 0),
             S(MAPI_E_INVALID_MESSAGE));
 

@@ -10,9 +10,10 @@
 #include <map>
 #include <string>
 
-#include "../../../platform/classlib/tests/scoped_env.h"
-#include "../../../platform/classlib/tests/test_dir.h"
 #include "mapi_library.h"
+#include "test_support/env_guard.h"
+#include "test_support/temp_dir.h"
+#include "test_support/time_zone.h"
 
 // A status code as the entry points return it, for expectations.
 constexpr ULONG S(int code) { return static_cast<ULONG>(code); }
@@ -28,7 +29,6 @@ class MapiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(m_dir.Root() / "tmp");
-    m_env.Set("TZ", "Europe/Madrid");
     m_env.Set("TMPDIR", m_dir.Path("tmp"));
     m_env.Set("KD_MAPI_PROFILES", m_dir.Path("mapi32.ini"));
     m_dir.Write("mapi32.ini",
@@ -68,7 +68,8 @@ class MapiTest : public ::testing::Test {
   }
 
   TestDir m_dir;
-  CScopedEnv m_env;
+  TimeZoneGuard m_zone{"Europe/Madrid"};
+  EnvGuard m_env;
   CMapiLibrary m_mapi{KD_MAPI32_PATH};
 };
 

@@ -1,5 +1,6 @@
 #include "mailbox/mime.h"
 #include "mapi_fixture.h"
+#include "test_support/files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -20,8 +21,7 @@ class Send : public MapiTest {
   std::string Only(const std::vector<fs::path>& files) {
     EXPECT_EQ(files.size(), 1u);
     if (files.size() != 1) return {};
-    std::ifstream in(files[0], std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeFile(files[0]);
   }
 
   LHANDLE m_session = 0;

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "../../../platform/classlib/tests/scoped_env.h"
-#include "../../../platform/classlib/tests/test_dir.h"
 #include "os/mapi.h"
 #include "os/modules.h"
 #include "os/universal_thunk.h"
+#include "test_support/env_guard.h"
+#include "test_support/project_dirs.h"
+#include "test_support/temp_dir.h"
+#include "test_support/time_zone.h"
 #include "thunk_requests.h"
 
 namespace {
@@ -22,13 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace mapith16;
 
-const fs::path kExample = KD_EXAMPLE_MAILDIR;
+const fs::path kExample = SourceDir() / "examples" / "maildir";
 
-fs::path BuildLibFolder() {
-  char path[4096];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  return fs::path(path).parent_path().parent_path() / "lib";
-}
+fs::path BuildLibFolder() { return BuildDir() / "lib"; }
 
 template <typename T>
 ThunkWord Address(T* pointer) {
@@ -40,7 +38,6 @@ class SixteenBitSide : public ::testing::Test {
   void SetUp() override {
     fs::copy(kExample, m_dir.Root() / "desktop", fs::copy_options::recursive);
     fs::create_directories(m_dir.Root() / "tmp");
-    m_env.Set("TZ", "Europe/Madrid");
     m_env.Set("KD_MAPI_PROFILES", m_dir.Path("desktop/mapi32.ini"));
     m_env.Set("TMPDIR", m_dir.Path("tmp"));
     m_env.Set(os_modules::kSearchPathVariable, BuildLibFolder().string());
@@ -96,7 +93,8 @@ class SixteenBitSide : public ::testing::Test {
   }
 
   TestDir m_dir;
-  CScopedEnv m_env;
+  TimeZoneGuard m_zone{"Europe/Madrid"};
+  EnvGuard m_env;
   HMODULE m_hKernel = nullptr;
   const HANDLE m_hModule = GetModuleHandleA(nullptr);
   LPUTUNREGISTER m_unregister = nullptr;

@@ -9,31 +9,22 @@
 
 #include "classlib/archive.h"
 #include "classlib/collections.h"
+#include "test_support/bytes.h"
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes Le16(unsigned v) { return {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8)}; }
-Bytes Le32(unsigned long v) {
-  return {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 24)};
-}
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+// One byte, for bytes assembled by hand.
+std::string B(unsigned char byte) { return std::string(1, static_cast<char>(byte)); }
 
 template <typename Fn>
-Bytes Store(Fn write) {
+std::string Store(Fn write) {
   CMemFile file;
   {
     CArchive ar(&file, CArchive::store);
     write(ar);
     ar.Close();
   }
-  return file.Data();
+  return std::string(file.Data().begin(), file.Data().end());
 }
 
 class CNode : public CObject {
@@ -57,30 +48,30 @@ class CVersioned : public CObject {
 IMPLEMENT_SERIAL(CVersioned, CObject, 2)
 
 TEST(ArchiveIntegers, AreLittleEndianOfTheirOwnWidth) {
-  const Bytes bytes = Store([](CArchive& ar) {
+  const std::string bytes = Store([](CArchive& ar) {
     ar << static_cast<BYTE>(0xAB) << static_cast<WORD>(0x1234) << static_cast<LONG>(-2)
        << static_cast<DWORD>(0x89ABCDEF) << CTime(0x01020304);
   });
-  EXPECT_EQ(bytes, Cat({{0xAB}, Le16(0x1234), Le32(0xFFFFFFFE), Le32(0x89ABCDEF), Le32(0x01020304)}));
+  EXPECT_EQ(bytes, B(0xAB) + Le16(0x1234) + Le32(0xFFFFFFFE) + Le32(0x89ABCDEF) + Le32(0x01020304));
 }
 
-TEST(ArchiveText, LengthPrefixTakesTheDocumentedForm) {
+TEST(ArchiveText, LengthPrefixIsOneByteThenSixteenThenThirtyTwoBits) {
   struct Case {
     std::size_t length;
-    Bytes prefix;
+    std::string prefix;
   } cases[] = {
-      {0, {0x00}},
-      {1, {0x01}},
-      {254, {0xFE}},
-      {255, Cat({{0xFF}, Le16(255)})},
-      {65533, Cat({{0xFF}, Le16(65533)})},
-      {65534, Cat({{0xFF}, Le16(0xFFFF), Le32(65534)})},
-      {70000, Cat({{0xFF}, Le16(0xFFFF), Le32(70000)})},
+      {0, B(0x00)},
+      {1, B(0x01)},
+      {254, B(0xFE)},
+      {255, B(0xFF) + Le16(255)},
+      {65533, B(0xFF) + Le16(65533)},
+      {65534, B(0xFF) + Le16(0xFFFF) + Le32(65534)},
+      {70000, B(0xFF) + Le16(0xFFFF) + Le32(70000)},
   };
   for (const Case& c : cases) {
     const std::string text(c.length, 'x');
-    const Bytes bytes = Store([&](CArchive& ar) { ar << CString(text.c_str()); });
-    EXPECT_EQ(bytes, Cat({c.prefix, Text(text)})) << "length " << c.length;
+    const std::string bytes = Store([&](CArchive& ar) { ar << CString(text.c_str()); });
+    EXPECT_EQ(bytes, c.prefix + text) << "length " << c.length;
 
     CMemFile file(bytes.data(), bytes.size());
     CArchive ar(&file, CArchive::load);
@@ -92,7 +83,7 @@ TEST(ArchiveText, LengthPrefixTakesTheDocumentedForm) {
 }
 
 TEST(ArchiveText, SixteenBitFormIsReadEvenForShortTexts) {
-  const Bytes bytes = Cat({{0xFF}, Le16(3), Text("abc")});
+  const std::string bytes = B(0xFF) + Le16(3) + "abc";
   CMemFile file(bytes.data(), bytes.size());
   CArchive ar(&file, CArchive::load);
   CString back;
@@ -102,29 +93,29 @@ TEST(ArchiveText, SixteenBitFormIsReadEvenForShortTexts) {
 
 TEST(ArchiveText, KeepsHighBytesAndZeros) {
   const std::string text("a\0\xE1\xFF", 4);
-  const Bytes bytes = Store([&](CArchive& ar) { ar << CString(text); });
-  EXPECT_EQ(bytes, Cat({{0x04}, Text(text)}));
+  const std::string bytes = Store([&](CArchive& ar) { ar << CString(text); });
+  EXPECT_EQ(bytes, B(0x04) + text);
 }
 
-TEST(ArchiveWordArray, CountTakesTheDocumentedForm) {
+TEST(ArchiveWordArray, CountIsSixteenBitsThenThirtyTwoFrom0xFFFF) {
   struct Case {
     DWORD count;
-    Bytes prefix;
+    std::string prefix;
   } cases[] = {
       {0, Le16(0)},
       {0xFFFE, Le16(0xFFFE)},
-      {0xFFFF, Cat({Le16(0xFFFF), Le32(0xFFFF)})},
-      {0x10000, Cat({Le16(0xFFFF), Le32(0x10000)})},
+      {0xFFFF, Le16(0xFFFF) + Le32(0xFFFF)},
+      {0x10000, Le16(0xFFFF) + Le32(0x10000)},
   };
   for (const Case& c : cases) {
     CWordArray words;
     words.SetSize(static_cast<int>(c.count));
     for (DWORD i = 0; i < c.count; ++i) words[static_cast<int>(i)] = static_cast<WORD>(i * 7);
-    const Bytes bytes = Store([&](CArchive& ar) { words.Serialize(ar); });
+    const std::string bytes = Store([&](CArchive& ar) { words.Serialize(ar); });
     ASSERT_EQ(bytes.size(), c.prefix.size() + 2 * c.count) << "count " << c.count;
-    EXPECT_TRUE(std::equal(c.prefix.begin(), c.prefix.end(), bytes.begin())) << "count " << c.count;
+    EXPECT_EQ(bytes.substr(0, c.prefix.size()), c.prefix) << "count " << c.count;
     if (c.count > 1) {
-      EXPECT_EQ(Bytes(bytes.begin() + c.prefix.size() + 2, bytes.begin() + c.prefix.size() + 4), Le16(7));
+      EXPECT_EQ(bytes.substr(c.prefix.size() + 2, 2), Le16(7));
     }
 
     CMemFile file(bytes.data(), bytes.size());
@@ -138,21 +129,21 @@ TEST(ArchiveWordArray, CountTakesTheDocumentedForm) {
   }
 }
 
-Bytes NewClassTag(const char* name, unsigned schema = 1) {
-  return Cat({Le16(0xFFFF), Le16(schema), Le16(static_cast<unsigned>(std::strlen(name))), Text(name)});
+std::string NewClassTag(const char* name, std::uint16_t schema = 1) {
+  return Le16(0xFFFF) + Le16(schema) + Le16(static_cast<std::uint16_t>(std::strlen(name))) + name;
 }
 
 TEST(ArchiveObjects, ClassesAndObjectsShareOneCounter) {
   CNode a(10), b(20);
   CLeaf leaf;
   leaf.m_value = 30;
-  const Bytes bytes = Store([&](CArchive& ar) {
+  const std::string bytes = Store([&](CArchive& ar) {
     ar << static_cast<const CObject*>(nullptr) << &a << &b << &a << &leaf << &b;
   });
   // a: class CNode gets 1, a gets 2; b: class tag 0x8001, gets 3; a again: 2;
   // leaf: class CLeaf gets 4, leaf 5; b again: 3.
-  EXPECT_EQ(bytes, Cat({Le16(0), NewClassTag("CNode"), Le32(10), Le16(0x8001), Le32(20), Le16(2), NewClassTag("CLeaf"),
-                        Le32(30), Le16(3)}));
+  EXPECT_EQ(bytes, Le16(0) + NewClassTag("CNode") + Le32(10) + Le16(0x8001) + Le32(20) + Le16(2) +
+                       NewClassTag("CLeaf") + Le32(30) + Le16(3));
 
   CMemFile file(bytes.data(), bytes.size());
   CArchive ar(&file, CArchive::load);
@@ -171,7 +162,7 @@ TEST(ArchiveObjects, IndexesFrom0x7FFFUseTheLongForm) {
   std::vector<std::unique_ptr<CNode>> nodes;
   for (int i = 0; i < 0x7FFF; ++i) nodes.push_back(std::make_unique<CNode>(i));
   CLeaf late;
-  const Bytes bytes = Store([&](CArchive& ar) {
+  const std::string bytes = Store([&](CArchive& ar) {
     for (auto& n : nodes) ar << static_cast<const CObject*>(n.get());  // CNode = 1, objects 2..0x8000
     ar << static_cast<const CObject*>(nodes.back().get());             // object 0x8000
     ar << static_cast<const CObject*>(nodes[0x7FFC].get());            // object 0x7FFE: still short
@@ -180,25 +171,24 @@ TEST(ArchiveObjects, IndexesFrom0x7FFFUseTheLongForm) {
   const std::size_t perNode = 2 + 4;
   std::size_t at = NewClassTag("CNode").size() + 4 + (0x7FFF - 1) * perNode;
   auto slice = [&](std::size_t n) {
-    Bytes s(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+    const std::string s = bytes.substr(at, n);
     at += n;
     return s;
   };
-  EXPECT_EQ(slice(6), Cat({Le16(0x7FFF), Le32(0x8000)}));
+  EXPECT_EQ(slice(6), Le16(0x7FFF) + Le32(0x8000));
   EXPECT_EQ(slice(2), Le16(0x7FFE));
-  EXPECT_EQ(slice(NewClassTag("CLeaf").size() + 4), Cat({NewClassTag("CLeaf"), Le32(0)}));
-  EXPECT_EQ(slice(6), Cat({Le16(0x7FFF), Le32(0x8002)}));
+  EXPECT_EQ(slice(NewClassTag("CLeaf").size() + 4), NewClassTag("CLeaf") + Le32(0));
+  EXPECT_EQ(slice(6), Le16(0x7FFF) + Le32(0x8002));
   EXPECT_EQ(at, bytes.size());
 
   // A class past 0x7FFF is written 0x7FFF + index with bit 31.
-  const Bytes classRef = Store([&](CArchive& ar) {
+  const std::string classRef = Store([&](CArchive& ar) {
     for (auto& n : nodes) ar << static_cast<const CObject*>(n.get());
     ar << &late;
     CLeaf second;
     ar << &second;
   });
-  const Bytes tail(classRef.end() - 10, classRef.end());
-  EXPECT_EQ(tail, Cat({Le16(0x7FFF), Le32(0x80008001), Le32(0)}));
+  EXPECT_EQ(classRef.substr(classRef.size() - 10), Le16(0x7FFF) + Le32(0x80008001) + Le32(0));
 
   CMemFile file(bytes.data(), bytes.size());
   CArchive ar(&file, CArchive::load);
@@ -210,7 +200,7 @@ TEST(ArchiveObjects, IndexesFrom0x7FFFUseTheLongForm) {
   EXPECT_EQ(ar.ReadObject(nullptr), lateBack.get());
 }
 
-int LoadCause(const Bytes& bytes, const CRuntimeClass* requested = nullptr) {
+int LoadCause(const std::string& bytes, const CRuntimeClass* requested = nullptr) {
   CMemFile file(bytes.data(), bytes.size());
   CArchive ar(&file, CArchive::load);
   try {
@@ -224,25 +214,25 @@ int LoadCause(const Bytes& bytes, const CRuntimeClass* requested = nullptr) {
 TEST(ArchiveObjects, BadReferencesFailTheRead) {
   struct Case {
     const char* what;
-    Bytes bytes;
+    std::string bytes;
     const CRuntimeClass* requested;
     int cause;
   } cases[] = {
-      {"unknown class name", Cat({NewClassTag("CNoSuchClass"), Le32(1)}), nullptr, CArchiveException::badClass},
-      {"wrong schema", Cat({NewClassTag("CNode", 2), Le32(1)}), nullptr, CArchiveException::badSchema},
-      {"schema of another class", Cat({NewClassTag("CVersioned", 1)}), nullptr, CArchiveException::badSchema},
-      {"class not of the requested kind", Cat({NewClassTag("CNode"), Le32(1)}), RUNTIME_CLASS(CLeaf),
+      {"unknown class name", NewClassTag("CNoSuchClass") + Le32(1), nullptr, CArchiveException::badClass},
+      {"wrong schema", NewClassTag("CNode", 2) + Le32(1), nullptr, CArchiveException::badSchema},
+      {"schema of another class", NewClassTag("CVersioned", 1), nullptr, CArchiveException::badSchema},
+      {"class not of the requested kind", NewClassTag("CNode") + Le32(1), RUNTIME_CLASS(CLeaf),
        CArchiveException::badClass},
       {"object index never given", Le16(5), nullptr, CArchiveException::badIndex},
       {"class index never given", Le16(0x8003), nullptr, CArchiveException::badIndex},
-      {"object index naming a class", Cat({NewClassTag("CNode"), Le32(1), Le16(1)}), nullptr, CArchiveException::badIndex},
-      {"name cut short", Cat({Le16(0xFFFF), Le16(1), Le16(40), Text("CNo")}), nullptr, CArchiveException::endOfFile},
-      {"object data cut short", Cat({NewClassTag("CNode"), Le16(7)}), nullptr, CArchiveException::endOfFile},
-      {"class name with a zero inside", Cat({Le16(0xFFFF), Le16(1), Le16(6), Text(std::string("CNode\0", 6))}), nullptr,
+      {"object index naming a class", NewClassTag("CNode") + Le32(1) + Le16(1), nullptr, CArchiveException::badIndex},
+      {"name cut short", Le16(0xFFFF) + Le16(1) + Le16(40) + "CNo", nullptr, CArchiveException::endOfFile},
+      {"object data cut short", NewClassTag("CNode") + Le16(7), nullptr, CArchiveException::endOfFile},
+      {"class name with a zero inside", Le16(0xFFFF) + Le16(1) + Le16(6) + std::string("CNode\0", 6), nullptr,
        CArchiveException::badClass},
   };
   for (const Case& c : cases) {
-    Bytes bytes = c.bytes;
+    const std::string& bytes = c.bytes;
     if (std::string(c.what) == "object index naming a class") {
       // Read the first object, then the bad reference.
       CMemFile file(bytes.data(), bytes.size());
@@ -263,12 +253,12 @@ TEST(ArchiveObjects, BadReferencesFailTheRead) {
 TEST(ArchiveHostileInput, ImpossibleLengthsFailWithoutAllocating) {
   struct Case {
     const char* what;
-    Bytes bytes;
+    std::string bytes;
   } cases[] = {
-      {"4 GB text in 10 bytes", Cat({{0xFF}, Le16(0xFFFF), Le32(0xFFFFFFFF), {'a', 'b', 'c'}})},
-      {"64 KB text in a few bytes", Cat({{0xFF}, Le16(0xFFF0), Text("abc")})},
-      {"text length cut", {0xFF, 0x10}},
-      {"empty input", {}},
+      {"4 GB text in 10 bytes", B(0xFF) + Le16(0xFFFF) + Le32(0xFFFFFFFF) + "abc"},
+      {"64 KB text in a few bytes", B(0xFF) + Le16(0xFFF0) + "abc"},
+      {"text length cut", B(0xFF) + B(0x10)},
+      {"empty input", ""},
   };
   for (const Case& c : cases) {
     CMemFile file(c.bytes.data(), c.bytes.size());
@@ -282,7 +272,7 @@ TEST(ArchiveHostileInput, ImpossibleLengthsFailWithoutAllocating) {
     }
   }
 
-  const Bytes hugeCount = Cat({Le16(0xFFFF), Le32(0x7FFFFFFF), Le16(1)});
+  const std::string hugeCount = Le16(0xFFFF) + Le32(0x7FFFFFFF) + Le16(1);
   CMemFile file(hugeCount.data(), hugeCount.size());
   CArchive ar(&file, CArchive::load);
   CWordArray words;
@@ -294,7 +284,7 @@ TEST(ArchiveBuffer, ItemsCrossingTheBufferEdgeReadBack) {
   // Odd-sized texts push numbers across every 4,096-byte boundary.
   std::vector<CString> texts;
   for (int i = 0; i < 300; ++i) texts.emplace_back(std::string(static_cast<std::size_t>(i * 37 % 700), 'a' + i % 26));
-  const Bytes bytes = Store([&](CArchive& ar) {
+  const std::string bytes = Store([&](CArchive& ar) {
     for (int i = 0; i < 300; ++i) ar << texts[static_cast<std::size_t>(i)] << static_cast<LONG>(i * 1000003);
   });
   CMemFile file(bytes.data(), bytes.size());

@@ -1,33 +1,14 @@
 // CTime in a zone with daylight saving; the tests set the zone themselves.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "classlib/ctime.h"
+#include "test_support/time_zone.h"
 
 namespace {
 
 class MadridTime : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* old = std::getenv("TZ");
-    m_hadZone = old != nullptr;
-    if (old) m_oldZone = old;
-    setenv("TZ", "Europe/Madrid", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (m_hadZone)
-      setenv("TZ", m_oldZone.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
  private:
-  bool m_hadZone = false;
-  std::string m_oldZone;
+  TimeZoneGuard m_zone{"Europe/Madrid"};
 };
 
 TEST_F(MadridTime, BreaksDownInLocalTime) {

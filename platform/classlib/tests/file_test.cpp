@@ -3,7 +3,7 @@
 
 #include "classlib/archive.h"
 #include "classlib/file.h"
-#include "test_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

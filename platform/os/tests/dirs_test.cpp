@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
-#include "classlib/tests/test_dir.h"
 #include "os/dirs.h"
 #include "os/files.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(Enumeration, StarDotStarListsEveryEntryWithItsAttributes) {
       {"linkfile", FILE_ATTRIBUTE_REPARSE_POINT},
   };
   EXPECT_EQ(Enumerate(Pattern("*.*")), expected);
-  // The documented spelling, with a backslash before the pattern.
+  // The Windows spelling, with a backslash before the pattern.
   EXPECT_EQ(Enumerate(m_dir.Root().string() + "\\*.*"), expected);
 }
 

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "os/messages.h"
-#include "os/tests/messages_registry.h"
+#include "test_support/bytes.h"
+#include "test_support/eventually.h"
+#include "test_support/window_registry.h"
 
 namespace {
 
@@ -91,15 +93,9 @@ class WindowOwner {
   bool Next(Seen& seen) { return ReadWithin(m_report, &seen, sizeof seen, 10); }
   // The exit status, once the child has ended (within ten seconds).
   int Ended() {
-    for (int i = 0; i < 1000; ++i) {
-      int status = 0;
-      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_reaped = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      usleep(10000);
-    }
-    return -1;
+    int status = 0;
+    m_reaped = Eventually([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
+    return m_reaped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
  private:
@@ -154,13 +150,6 @@ TEST(WindowsAcrossProcesses, TheWindowOfAProgramThatDiedIsForgotten) {
   EXPECT_TRUE(registry.Entries().empty());
 }
 
-// Little-endian bytes of a value, written out for the test.
-std::string Le(std::uint64_t value, int bytes) {
-  std::string out;
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
-  return out;
-}
-
 TEST(WindowsAcrossProcesses, OnlyWellFormedDatagramsBecomeMessages) {
   ScopedWindowRegistry registry;
   WNDCLASSA wc{};
@@ -173,10 +162,10 @@ TEST(WindowsAcrossProcesses, OnlyWellFormedDatagramsBecomeMessages) {
   ASSERT_FALSE(endpoint.empty());
 
   // "KDWM", the message (32 bits), the window, wParam and lParam (64 bits each).
-  const std::string window = Le(reinterpret_cast<std::uintptr_t>(hWnd), 8);
-  const std::string good = "KDWM" + Le(0xBEC5, 4) + window + Le(1, 8) + std::string(8, '\xFF');
-  const std::string otherWindow = "KDWM" + Le(0xBEC5, 4) + Le(0x1234, 8) + Le(1, 8) + Le(0, 8);
-  const std::string junk[] = {"short", std::string(32, 'x'), "KDWM" + Le(0xBEC5, 4) + window + Le(1, 8) + Le(0, 8) + "!",
+  const std::string window = Le64(reinterpret_cast<std::uintptr_t>(hWnd));
+  const std::string good = "KDWM" + Le32(0xBEC5) + window + Le64(1) + std::string(8, '\xFF');
+  const std::string otherWindow = "KDWM" + Le32(0xBEC5) + Le64(0x1234) + Le64(1) + Le64(0);
+  const std::string junk[] = {"short", std::string(32, 'x'), "KDWM" + Le32(0xBEC5) + window + Le64(1) + Le64(0) + "!",
                               otherWindow, std::string(4096, 'K'), good};
   sockaddr_un address{};
   address.sun_family = AF_UNIX;

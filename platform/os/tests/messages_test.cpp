@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "os/messages.h"
-#include "os/tests/messages_registry.h"
+#include "test_support/window_registry.h"
 
 namespace {
 

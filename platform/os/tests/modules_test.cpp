@@ -6,13 +6,14 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
-#include "../../classlib/tests/test_dir.h"
 #include "os/modules.h"
+#include "test_support/current_dir.h"
+#include "test_support/env_guard.h"
+#include "test_support/project_dirs.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -29,42 +30,27 @@ TEST(ModuleNames, MapToSharedObjectFileNames) {
   for (const Case& c : cases) EXPECT_EQ(os_modules::HostFileName(c.name), c.file) << c.name;
 }
 
-// Restores an environment variable and the current directory when it ends.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment() : m_cwd(fs::current_path()) {
-    if (const char* old = std::getenv(os_modules::kSearchPathVariable)) m_oldPath = old;
-  }
-  ~ScopedEnvironment() {
-    fs::current_path(m_cwd);
-    if (m_oldPath) setenv(os_modules::kSearchPathVariable, m_oldPath->c_str(), 1);
-    else unsetenv(os_modules::kSearchPathVariable);
-  }
-  void SetSearchPath(const std::string& value) {
-    if (value.empty()) unsetenv(os_modules::kSearchPathVariable);
-    else setenv(os_modules::kSearchPathVariable, value.c_str(), 1);
-  }
-
- private:
-  fs::path m_cwd;
-  std::optional<std::string> m_oldPath;
-};
-
 // A scratch folder "mods" holding a real shared object under the name
 // "libkdtest.so" (a copy of the sync log stand-in, which exports KvLogStarted).
 class Modules : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("KD_BUILD_DIR");
-    ASSERT_TRUE(build) << "KD_BUILD_DIR names the build folder (set by CTest)";
+    const fs::path build = BuildDir();
+    ASSERT_FALSE(build.empty()) << "the build folder is unknown";
     fs::create_directories(m_dir.Root() / "mods");
     fs::create_directories(m_dir.Root() / "empty");
-    fs::copy_file(fs::path(build) / "lib" / "libkvlog20.so", m_dir.Root() / "mods" / "libkdtest.so");
+    fs::copy_file(build / "lib" / "libkvlog20.so", m_dir.Root() / "mods" / "libkdtest.so");
   }
   std::string Root() const { return m_dir.Root().string(); }
+  // An empty search path is none at all.
+  void SetSearchPath(const std::string& value) {
+    if (value.empty()) m_env.Unset(os_modules::kSearchPathVariable);
+    else m_env.Set(os_modules::kSearchPathVariable, value);
+  }
 
   TestDir m_dir;
-  ScopedEnvironment m_env;
+  EnvGuard m_env;
+  CurrentDirGuard m_cwd;
 };
 
 TEST_F(Modules, AreFoundOnlyInTheModuleFolders) {
@@ -86,7 +72,7 @@ TEST_F(Modules, AreFoundOnlyInTheModuleFolders) {
       {"unknown name", "nosuch.dll", Root() + "/mods", Root(), false},
   };
   for (const Case& c : cases) {
-    m_env.SetSearchPath(c.searchPath);
+    SetSearchPath(c.searchPath);
     fs::current_path(c.cwd);
     SetLastError(0);
     HMODULE module = LoadLibraryA(c.name.c_str());
@@ -97,7 +83,7 @@ TEST_F(Modules, AreFoundOnlyInTheModuleFolders) {
 }
 
 TEST_F(Modules, LookUpOnlyTheModulesOwnExports) {
-  m_env.SetSearchPath(Root() + "/mods");
+  SetSearchPath(Root() + "/mods");
   HMODULE module = LoadLibraryA("kdtest.dll");
   ASSERT_NE(module, nullptr);
 
@@ -126,7 +112,7 @@ TEST_F(Modules, LookUpOnlyTheModulesOwnExports) {
 }
 
 TEST_F(Modules, CountUsesUntilTheLastFree) {
-  m_env.SetSearchPath(Root() + "/mods");
+  SetSearchPath(Root() + "/mods");
   HMODULE first = LoadLibraryA("kdtest.dll");
   HMODULE second = LoadLibraryA("KDTEST");
   ASSERT_NE(first, nullptr);
@@ -143,7 +129,7 @@ TEST_F(Modules, CountUsesUntilTheLastFree) {
 }
 
 TEST_F(Modules, KnowTheirFilesAndAddresses) {
-  m_env.SetSearchPath(Root() + "/mods");
+  SetSearchPath(Root() + "/mods");
   HMODULE module = LoadLibraryA("kdtest.dll");
   ASSERT_NE(module, nullptr);
   char resolved[PATH_MAX];

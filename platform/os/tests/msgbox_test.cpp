@@ -6,28 +6,12 @@
 #include <vector>
 
 #include "os/msgbox.h"
+#include "test_support/scripted_message_box.h"
 
 namespace {
 
-class ScriptedPresenter {
- public:
-  explicit ScriptedPresenter(int answer) {
-    m_previous = os_msgbox::SetPresenter([this, answer](const os_msgbox::MessageBoxRequest& r) {
-      shown.push_back(r);
-      return answer;
-    });
-  }
-  ~ScriptedPresenter() { os_msgbox::SetPresenter(m_previous); }
-  ScriptedPresenter(const ScriptedPresenter&) = delete;
-  ScriptedPresenter& operator=(const ScriptedPresenter&) = delete;
-  std::vector<os_msgbox::MessageBoxRequest> shown;
-
- private:
-  os_msgbox::Presenter m_previous;
-};
-
 TEST(MessageBoxes, TheInstalledPresenterShowsEveryBoxAndGivesTheAnswer) {
-  ScriptedPresenter presenter(IDNO);
+  ScriptedMessageBox presenter(IDNO);
   EXPECT_EQ(MessageBoxA(nullptr, "\xBFSeguir?", "Pregunta", MB_YESNO | MB_ICONQUESTION), IDNO);
   EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK), IDNO);
   ASSERT_EQ(presenter.shown.size(), 2u);

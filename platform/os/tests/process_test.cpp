@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "classlib/tests/test_dir.h"
 #include "os/files.h"
 #include "os/process.h"
+#include "test_support/current_dir.h"
+#include "test_support/env_guard.h"
+#include "test_support/eventually.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -71,11 +74,7 @@ TEST(CommandLine, QuotedArgumentsSplitBackUnchanged) {
 
 // Waits up to ten seconds for a file to appear.
 bool Appears(const std::string& path) {
-  for (int i = 0; i < 1000; ++i) {
-    if (fs::exists(path)) return true;
-    usleep(10000);
-  }
-  return false;
+  return Eventually([&] { return fs::exists(path); });
 }
 
 class Starting : public ::testing::Test {
@@ -95,11 +94,10 @@ TEST_F(Starting, TheCommandRunsWithItsArgumentsAndIsNotWaitedFor) {
                                "mv \"$KD_OUT.part\" \"$KD_OUT\"\n"),
                 program);
   chmod(program.c_str(), 0755);
-  setenv("KD_OUT", m_dir.Path("out").c_str(), 1);
+  const EnvGuard out("KD_OUT", m_dir.Path("out"));
 
   const std::string line = "\"" + program + "\" \"two words\" plain \"quote\\\"d\"";
   EXPECT_GT(WinExec(line.c_str(), SW_SHOW), 31u);
-  unsetenv("KD_OUT");
   ASSERT_TRUE(Appears(m_dir.Path("out")));
   EXPECT_EQ(m_dir.Read("out"), "two words\nplain\nquote\"d\n");
   // Nothing is left for the caller to wait for.
@@ -115,14 +113,11 @@ TEST_F(Starting, ABareNameIsFoundOnTheSearchPathOnly) {
   // A program of that name in the current folder is not started, even when
   // the search path names the current folder.
   Script("kd-planted", "#!/bin/sh\n");
-  const std::string path = std::getenv("PATH");
-  const fs::path before = fs::current_path();
+  const CurrentDirGuard cwd;
   fs::current_path(m_dir.Root());
-  setenv("PATH", (".::" + path).c_str(), 1);
-  const UINT result = WinExec("kd-planted", SW_SHOW);
-  setenv("PATH", path.c_str(), 1);
-  fs::current_path(before);
-  EXPECT_EQ(result, static_cast<UINT>(ERROR_FILE_NOT_FOUND));
+  const char* searchPath = std::getenv("PATH");
+  const EnvGuard path("PATH", ".::" + std::string(searchPath ? searchPath : "/usr/bin:/bin"));
+  EXPECT_EQ(WinExec("kd-planted", SW_SHOW), static_cast<UINT>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(Starting, WhatCannotStartGivesAnErrorNumber) {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "../../classlib/tests/test_dir.h"
 #include "os/profile.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

@@ -62,6 +62,32 @@ TEST(Collation, FlagsAndCountsAreHonoured) {
   EXPECT_EQ(CompareStringA(LOCALE_SYSTEM_DEFAULT, 0, nullptr, 2, "abc", 3), 0);
 }
 
+// Sort keys order as the comparisons do, under the same flags.
+TEST(Collation, SortKeysOrderAsCompareStringDoes) {
+  auto key = [](const char* text, DWORD flags) {
+    const int length = LCMapStringA(LOCALE_SYSTEM_DEFAULT, LCMAP_SORTKEY | flags, text, -1, nullptr, 0);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    EXPECT_EQ(LCMapStringA(LOCALE_SYSTEM_DEFAULT, LCMAP_SORTKEY | flags, text, -1, bytes.data(), length), length);
+    EXPECT_EQ(bytes.find('\0'), bytes.size() - 1) << text;  // the zero ends the key and is its only one
+    return bytes;
+  };
+  const char* const words[] = {"", "a", "A", "\xE1", "ab", "a b", "a-b", "Arbol", "\xE1rbol", "\xF1u", "nube",
+                               "chico", "casa", "\x7F", "1", "\x80"};
+  for (DWORD flags : {DWORD{SORT_STRINGSORT}, DWORD{NORM_IGNORECASE}, DWORD{NORM_IGNORESYMBOLS}}) {
+    for (const char* a : words) {
+      for (const char* b : words) {
+        const int order = key(a, flags).compare(key(b, flags));
+        const int expected = Compare(a, b, flags) - CSTR_EQUAL;
+        EXPECT_EQ(order < 0 ? -1 : order > 0 ? 1 : 0, expected) << a << " / " << b << " flags " << flags;
+      }
+    }
+  }
+  char small[2];
+  EXPECT_EQ(LCMapStringA(LOCALE_SYSTEM_DEFAULT, LCMAP_SORTKEY, "abc", -1, small, sizeof small), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(LCMapStringA(LOCALE_SYSTEM_DEFAULT, 0, "abc", -1, small, sizeof small), 0);
+}
+
 TEST(RunTimeGenerator, DrawsTheRunTimeSequence) {
   crt::srand(1);
   const int first[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};

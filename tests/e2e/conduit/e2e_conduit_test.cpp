@@ -9,25 +9,26 @@
 #include <string>
 #include <vector>
 
-#include "../../../platform/classlib/tests/test_dir.h"
-#include "../shell.h"
+#include "test_support/project_dirs.h"
+#include "test_support/shell.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Conduit() { return BuildDir() + "/lib/libMevo20.so"; }
+std::string Conduit() { return BuildPath("lib/libMevo20.so"); }
 
 // A user folder "U" (its conduit folder is "U/mail/"), and syncmgr.
 class SyncManager : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(BuildDir().empty()) << "KD_BUILD_DIR names the build folder (set by CTest)";
+    ASSERT_FALSE(BuildDir().empty()) << "the build folder is unknown";
     fs::create_directories(m_dir.Root() / "U" / "mail");
   }
 
   Outcome Syncmgr(const std::vector<std::string>& args) const {
-    std::string command = Quote(BuildDir() + "/bin/syncmgr");
+    std::string command = Quote(BuildPath("bin/syncmgr"));
     for (const std::string& arg : args) command += " " + Quote(arg);
     return Shell(command);
   }
@@ -101,11 +102,12 @@ TEST_F(SyncManager, InterfaceChoosesTheMailSystemAndMapiStaysLoaded) {
       {"Activate=0\nInterface=mapi\n", "OpenConduit: 0\n", false, 0},
       {"Activate=1\nInterface=exchange\n", "OpenConduit: -1\n", false, 3},
       {"Activate=1\nInterface=\n", "OpenConduit: -1\n", false, 3},
-      {"Activate=1\nInterface=vim\n", "OpenConduit: -1\n", false, 3},
       // Through the 16-bit thunk; without a handheld the sync manager refuses
       // the run (0x2001, not connected), and the conduit still stays loaded.
       {"Activate=1\nInterface=mapi\n", "OpenConduit: 8193\n", true, 4},
       {"Activate=1\nInterface=Mapi\n", "OpenConduit: 8193\n", true, 4},
+      // VIM likewise.
+      {"Activate=1\nInterface=VIM32\n", "OpenConduit: 8193\n", false, 4},
   };
   for (const Case& c : cases) {
     Write("U/sync.ini", std::string("[Mail]\n") + c.settings);
@@ -114,6 +116,10 @@ TEST_F(SyncManager, InterfaceChoosesTheMailSystemAndMapiStaysLoaded) {
     EXPECT_TRUE(Contains(run.output, c.result)) << c.settings << run.output;
     EXPECT_EQ(Contains(run.output, "Progreso: NoUnload\n"), c.staysLoaded) << c.settings << run.output;
     EXPECT_EQ(Contains(run.output, "El conducto sigue cargado (NoUnload)."), c.staysLoaded) << c.settings;
+    // A mail system without an adapter is named in the log, not passed over in silence.
+    EXPECT_EQ(Contains(run.output, "no est\xC3\xA1 configurado correctamente"),
+              Contains(run.output, "OpenConduit: -1\n"))
+        << c.settings << run.output;
   }
 }
 
@@ -147,7 +153,7 @@ TEST_F(SyncManager, EveryFailedRunExitsNonzeroWithItsReason) {
   };
   ASSERT_EQ(Syncmgr({"new-handheld", Handheld()}).status, 0);
   for (const Case& c : cases) {
-    const std::string command = Quote(BuildDir() + "/bin/syncmgr");
+    const std::string command = Quote(BuildPath("bin/syncmgr"));
     std::string args;
     for (const std::string& arg : c.args) args += " " + Quote(arg);
     const Outcome errors = Shell("{ " + command + args + " >/dev/null; }");
@@ -250,7 +256,7 @@ TEST_F(SyncManager, DumpsAMessageStoreAndSaysWhereADamagedOneStops) {
 // The conduit's own program lists the texts as stored (1252) and repeats
 // where and why it stopped in one line on its error stream.
 TEST_F(SyncManager, DumpProgramListsTheStoredBytesAndSaysWhyItStopped) {
-  const std::string program = Quote(BuildDir() + "/bin/dump_store");
+  const std::string program = Quote(BuildPath("bin/dump_store"));
   Write("cut.dat", OneMessageStoreCutShort());
   const std::string cut = Quote(m_dir.Path("cut.dat"));
 
@@ -278,9 +284,9 @@ TEST_F(SyncManager, DumpProgramListsTheStoredBytesAndSaysWhyItStopped) {
 // without one fails, whatever the search path or the current folder hold.
 TEST_F(SyncManager, DumpStoreRunsOnlyTheProgramBesideSyncmgr) {
   fs::create_directories(m_dir.Root() / "alone");
-  fs::copy_file(BuildDir() + "/bin/syncmgr", m_dir.Root() / "alone" / "syncmgr");
+  fs::copy_file(BuildPath("bin/syncmgr"), m_dir.Root() / "alone" / "syncmgr");
   Write("mail.dat", std::string("\0\0\0\0", 4));
-  const std::string bin = Quote(BuildDir() + "/bin");
+  const std::string bin = Quote(BuildPath("bin"));
   const Outcome run = Shell("cd " + bin + " && PATH=" + bin + ":\"$PATH\" " + Quote(m_dir.Path("alone/syncmgr")) +
                             " dump-store " + Quote(m_dir.Path("mail.dat")));
   EXPECT_EQ(run.status, 1) << run.output;

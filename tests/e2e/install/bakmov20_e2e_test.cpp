@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "child_process.h"
-#include "classlib/tests/test_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

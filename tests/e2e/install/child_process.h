@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support/eventually.h"
+
 class ChildProcess {
  public:
   // argv[0] is the program's path; the program sees it as its own name.
@@ -40,10 +42,7 @@ class ChildProcess {
   // The exit code once the program has ended, waiting at most ten seconds;
   // nothing when it is still running or was killed by a signal.
   std::optional<int> ExitCode() {
-    for (int i = 0; i < 1000 && !m_ended; ++i) {
-      if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_ended = true;
-      else usleep(10000);
-    }
+    if (!m_ended) m_ended = Eventually([&] { return waitpid(m_pid, &m_status, WNOHANG) == m_pid; });
     if (!m_ended || !WIFEXITED(m_status)) return std::nullopt;
     return WEXITSTATUS(m_status);
   }
@@ -53,13 +52,3 @@ class ChildProcess {
   bool m_ended = false;
   int m_status = 0;
 };
-
-// Waits up to ten seconds for the condition.
-template <typename Condition>
-bool Eventually(Condition condition) {
-  for (int i = 0; i < 1000; ++i) {
-    if (condition()) return true;
-    usleep(10000);
-  }
-  return false;
-}

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "child_process.h"
-#include "classlib/tests/test_dir.h"
 #include "os/messages.h"
-#include "os/tests/messages_registry.h"
+#include "test_support/env_guard.h"
+#include "test_support/temp_dir.h"
+#include "test_support/window_registry.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ class UnlaunchRun : public ::testing::Test {
     fs::create_directory(m_dir.Path("my tools"));
     m_dir.Write("my tools/record", kRecorder);
     chmod(m_dir.Path("my tools/record").c_str(), 0755);
-    setenv("KD_RECORD", m_dir.Path("record").c_str(), 1);
+    m_env.Set("KD_RECORD", m_dir.Path("record"));
   }
-  void TearDown() override { unsetenv("KD_RECORD"); }
 
   std::string Recorder() const { return m_dir.Path("my tools/record"); }
   // What the command was given, once it has run.
@@ -44,6 +44,7 @@ class UnlaunchRun : public ::testing::Test {
 
   ScopedWindowRegistry m_registry;
   TestDir m_dir;
+  EnvGuard m_env;
 };
 
 TEST_F(UnlaunchRun, WithNeitherProgramOpenNoBoxAppearsAndTheCommandStarts) {

@@ -47,31 +47,13 @@ CAfterRuns PlayThreeRuns(const char* interface) {
     after.stayedLoaded.push_back(Contains(world.m_lastRun, kStaysLoaded));
   };
 
-  EXPECT_EQ(world.Syncmgr({"set-pref", world.Handheld(), "mail", "3", "--hex",
-                           Hex(std::string("Ana, desde el Tavix") + '\0')})
-                .status,
-            0);
-  std::string longSubject;
-  for (int i = 0; i < 30; ++i) longSubject += "abcdefghi ";
-  world.AddRecord(CAT_OUTBOX, Outgoing(HH_HIGH | HH_SIGNATURE, "Hola", "luis@ejemplo.es (Luis P\xE9rez)", "marta",
-                                       "Nos vemos a las diez."));
-  world.AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, longSubject, "desconocido@otro.es", "", "Texto"));
-  world.AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola Pepe", "pepe"));
+  world.AddDemoOutbox();
   sync();
 
   const std::vector<HhRecord> inbox = world.Records(CAT_INBOX);
   EXPECT_EQ(inbox.size(), 5u) << interface;
-  if (inbox.size() == 5) {
-    const Outcome got = world.Syncmgr({"get", world.Handheld(), "MailDB", inbox[1].id});
-    std::string bytes = Unhex(got.output.substr(0, got.output.find('\n')));
-    bytes[4] = static_cast<char>(bytes[4] | 0x80);
-    EXPECT_EQ(world.Syncmgr({"change", world.Handheld(), "MailDB", inbox[1].id, "--hex", Hex(bytes)}).status, 0);
-    EXPECT_EQ(world.Syncmgr({"move", world.Handheld(), "MailDB", inbox[2].id, std::to_string(CAT_FILED)}).status, 0);
-    EXPECT_EQ(world.Syncmgr({"delete", world.Handheld(), "MailDB", inbox[3].id}).status, 0);
-  }
-  world.m_dir.Write("desktop/Maildir/new/1741500000.M000006P4242Q6.escritorio",
-                    "From: Luis <luis@ejemplo.es>\nTo: ana@ejemplo.es\nSubject: Nueva cita\n"
-                    "Date: Sun, 9 Mar 2025 12:00:00 +0100\nMessage-ID: <cita@ejemplo.es>\n\nEl martes a las once.\n");
+  world.ReadFileAndDeleteOnTheHandheld(inbox);
+  world.NewDesktopMail();
   sync();
   sync();
 
@@ -87,13 +69,12 @@ CAfterRuns PlayThreeRuns(const char* interface) {
 }
 
 TEST(MailSyncThroughTheThunk, GivesTheHandheldAndDesktopOfTheSimpleMapiPath) {
-  ASSERT_FALSE(BuildDir().empty()) << "KD_BUILD_DIR names the build folder (set by CTest)";
+  ASSERT_FALSE(BuildDir().empty()) << "the build folder is unknown";
   const CAfterRuns direct = PlayThreeRuns("mapi32");
   const CAfterRuns thunk = PlayThreeRuns("mapi");
 
   // The runs did their work: each sent what it could and ended well.
-  const std::string pepeRefused = kHeader + kNotSent + "-1\t\tA:pepe, Hola Pepe\n";
-  EXPECT_EQ(thunk.logs, std::vector<std::string>(3, "19\t\n" + pepeRefused + kRunOk));
+  EXPECT_EQ(thunk.logs, std::vector<std::string>(3, "19\t\n" + kPepeRefused + kRunOk));
   EXPECT_EQ(thunk.outboxSubjects.size(), 2u);
   EXPECT_TRUE(Contains(thunk.handheld, "\t3\t")) << "a filed message\n" << thunk.handheld;
 
@@ -119,10 +100,8 @@ TEST_F(MailSync, FailedLogonThroughTheThunkEndsTheRunBeforeAnyMail) {
   };
   for (const Case& c : cases) {
     WriteSettings("mapi", "", c.password);  // no profile: the thunk logs on with the user account
-    EXPECT_EQ(Sync(), c.log) << c.password;
+    ExpectRunWithoutMail(c.log, c.password);
     EXPECT_TRUE(Contains(m_lastRun, kStaysLoaded)) << m_lastRun;
-    EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{"Hola"}) << "nothing was sent";
-    EXPECT_EQ(Records(CAT_INBOX).size(), 0u);
   }
 }
 
@@ -130,9 +109,7 @@ TEST_F(MailSync, FailedLogonThroughTheThunkEndsTheRunBeforeAnyMail) {
 // build keeps it there: these runs use a copy of the conduit alone in a
 // folder of its own.
 TEST_F(MailSync, WithoutTheThunkTheRunEndsAndTheLogSaysWhy) {
-  fs::create_directories(m_dir.Root() / "conduit");
-  const std::string conduit = m_dir.Path("conduit/libMevo20.so");
-  fs::copy_file(BuildDir() + "/lib/libMevo20.so", conduit);
+  const std::string conduit = LoneConduit();
   WriteSettings("mapi", "", "secreto");
   AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola", "luis@ejemplo.es"));
   const std::string notRegistered =
@@ -143,7 +120,7 @@ TEST_F(MailSync, WithoutTheThunkTheRunEndsAndTheLogSaysWhy) {
     std::string log;
   } cases[] = {
       {"no kernel", "", notRegistered + "no se encuentra Kernel32.Dll.\n"},
-      {"a kernel of the NT family", "KD_MODULE_PATH=" + Quote(BuildDir() + "/lib/kernel32-without-ut"),
+      {"a kernel of the NT family", "KD_MODULE_PATH=" + Quote(BuildPath("lib/kernel32-without-ut")),
        notRegistered + "Kernel32.Dll no ofrece UTRegister.\n"},
   };
   for (const Case& c : cases) {
@@ -153,7 +130,7 @@ TEST_F(MailSync, WithoutTheThunkTheRunEndsAndTheLogSaysWhy) {
   }
 
   // The kernel, the 16-bit side and the Simple MAPI library on the module path.
-  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(BuildDir() + "/lib")), "19\t\n" + kRunOk);
+  EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(BuildPath("lib"))), "19\t\n" + kRunOk);
   EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{});
   EXPECT_EQ(Records(CAT_INBOX).size(), 5u);
 }

@@ -7,27 +7,22 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../../../platform/classlib/tests/test_dir.h"
-#include "../shell.h"
 #include "settings/password_scrambler.h"
+#include "test_support/shell.h"
+#include "test_support/files.h"
+#include "test_support/project_dirs.h"
+#include "test_support/temp_dir.h"
 
 namespace mail_e2e {
 
 namespace fs = std::filesystem;
 
-inline const fs::path kExampleMaildir = KD_EXAMPLE_MAILDIR;
-
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline const fs::path kExampleMaildir = SourceDir() / "examples" / "maildir";
 
 // --- Handheld mail records, assembled by hand -------------------------------
 
@@ -81,6 +76,7 @@ struct HhRecord {
   std::string id;
   int category = -1;
   std::string marks;
+  std::string bytes;  // the record as the handheld keeps it
   std::uint16_t flags = 0;
   std::vector<std::string> texts;  // subject, from, to, cc, bcc, reply-to, sent-to, body
   const std::string& Subject() const { return texts[0]; }
@@ -102,6 +98,19 @@ inline HhRecord ParseRecord(const std::string& bytes) {
   return r;
 }
 
+inline const std::string kRunOk = "20\tCorreo\n";
+inline const std::string kRunFailed = "21\tCorreo\n";
+inline const std::string kHeader = "-1\t-- Correo\n";
+inline const std::string kLogonFailed = "13\t   - Fallo al intentar conectarse al Desktop Mail System.\n";
+inline const std::string kUserMissing =
+    "13\t   -  Debe introducir la informaci\xF3n sobre el usuario del Desktop Mail System en el archivo sync.ini "
+    "file.\n";
+inline const std::string kNotFound = "13\t   - Fallo al intentar recuperar el mensaje siguiente del Desktop Mail System.\n";
+inline const std::string kNotSent = "13\t   - No se ha podido enviar el mensaje siguiente al Desktop Mail System:\n";
+// "pepe", the third message of the demonstration's outbox, is neither an
+// address nor known to any mail system: refused at every run.
+inline const std::string kPepeRefused = kHeader + kNotSent + "-1\t\tA:pepe, Hola Pepe\n";
+
 // --- The user's world: a user folder, a desktop Maildir, a handheld ----------
 
 class CMailWorld {
@@ -109,10 +118,16 @@ class CMailWorld {
   // The user's folder, a copy of the sample Maildir, an empty handheld mail
   // database, and settings for the 32-bit Simple MAPI system.
   void Prepare() {
-    fs::create_directories(m_dir.Root() / "U" / "mail");
-    fs::create_directories(m_dir.Root() / "tmp");
+    PrepareUserAndHandheld();
     fs::copy(kExampleMaildir, m_dir.Root() / "desktop", fs::copy_options::recursive);
     WriteSettings("mapi32", "Ana", "secreto");
+  }
+
+  // The user's folder, the temporary folder and an empty handheld mail
+  // database: what every mail system's world starts with.
+  void PrepareUserAndHandheld() {
+    fs::create_directories(m_dir.Root() / "U" / "mail");
+    fs::create_directories(m_dir.Root() / "tmp");
     EXPECT_EQ(Syncmgr({"new-handheld", Handheld()}).status, 0);
     EXPECT_EQ(Syncmgr({"create-db", Handheld(), "MailDB", "--creator", "mail", "--type", "DATA"}).status, 0);
   }
@@ -133,7 +148,7 @@ class CMailWorld {
                              const std::string& folder = "") const {
     std::string command = "env -u KD_MODULE_PATH TZ=Europe/Madrid KD_MAPI_PROFILES=" +
                           Quote(m_dir.Path("desktop/mapi32.ini")) + " TMPDIR=" + Quote(m_dir.Path("tmp")) + " " +
-                          environment + " " + Quote(BuildDir() + "/bin/syncmgr");
+                          environment + " " + Quote(BuildPath("bin/syncmgr"));
     for (const std::string& arg : args) command += " " + Quote(arg);
     if (!folder.empty()) command = "cd " + Quote(folder) + " && " + command;
     return command;
@@ -142,14 +157,14 @@ class CMailWorld {
   // One sync run with the given conduit; gives the sync log entries it wrote.
   std::string Sync(const std::string& conduit = "", const std::string& environment = "",
                    const std::string& folder = "") {
-    const std::string before = ReadFile(m_dir.Path("U/sync.log"));
-    const Outcome run = Syncmgr({"run", "--conduit", conduit.empty() ? BuildDir() + "/lib/libMevo20.so" : conduit,
+    const std::string before = ReadWholeFile(m_dir.Path("U/sync.log"));
+    const Outcome run = Syncmgr({"run", "--conduit", conduit.empty() ? BuildPath("lib/libMevo20.so") : conduit,
                                  "--user", User(), "--handheld", Handheld()},
                                 environment, folder);
     m_lastRun = run.output;
     // syncmgr exits 0 after a run that succeeded, 5 after one that failed
     // and 3 when the conduit made none, each failure with its reason.
-    const std::string log = ReadFile(m_dir.Path("U/sync.log")).substr(before.size());
+    const std::string log = ReadWholeFile(m_dir.Path("U/sync.log")).substr(before.size());
     const bool bFailed = log.ends_with("21\tCorreo\n");
     const bool bNoRun = !bFailed && !log.ends_with("20\tCorreo\n");
     EXPECT_EQ(run.status, bFailed ? 5 : bNoRun ? 3 : 0) << run.output;
@@ -166,7 +181,8 @@ class CMailWorld {
     return add.output.substr(0, add.output.find('\n'));
   }
 
-  std::vector<HhRecord> Records(int category) const {
+  // The records of the handheld mail database, in its order.
+  std::vector<HhRecord> AllRecords() const {
     const Outcome list = Syncmgr({"list", Handheld(), "MailDB"});
     EXPECT_EQ(list.status, 0) << list.output;
     std::istringstream lines(list.output);
@@ -181,13 +197,20 @@ class CMailWorld {
       std::getline(fields, marks, '\t');
       std::getline(fields, size, '\t');
       std::getline(fields, data, '\t');
-      if (std::stoi(cat) != category) continue;
       HhRecord record = ParseRecord(Unhex(data));
       record.id = id;
       record.category = std::stoi(cat);
       record.marks = marks;
+      record.bytes = Unhex(data);
       records.push_back(record);
     }
+    return records;
+  }
+
+  std::vector<HhRecord> Records(int category) const {
+    std::vector<HhRecord> records;
+    for (HhRecord& r : AllRecords())
+      if (r.category == category) records.push_back(std::move(r));
     return records;
   }
 
@@ -202,18 +225,138 @@ class CMailWorld {
   std::map<std::string, std::string> Desktop(const std::string& folder) const {
     std::map<std::string, std::string> files;
     for (const char* sub : {"new", "cur"}) {
-      const fs::path path = m_dir.Root() / "desktop" / "Maildir" / folder / sub;
+      const fs::path path = m_dir.Root() / m_maildir / folder / sub;
       if (!fs::exists(path)) continue;
       for (const auto& entry : fs::directory_iterator(path))
-        files[std::string(sub) + "/" + entry.path().filename().string()] = ReadFile(entry.path());
+        files[std::string(sub) + "/" + entry.path().filename().string()] = ReadWholeFile(entry.path());
     }
     return files;
+  }
+
+  // A copy of the built conduit alone in a folder of its own. The conduit
+  // looks for the mail library in its own folder first, and the build keeps
+  // both there.
+  std::string LoneConduit() const {
+    fs::create_directories(m_dir.Root() / "conduit");
+    const std::string conduit = m_dir.Path("conduit/libMevo20.so");
+    fs::copy_file(BuildPath("lib/libMevo20.so"), conduit, fs::copy_options::overwrite_existing);
+    return conduit;
+  }
+
+  // Runs of a lone conduit with an outgoing message "Hola": the mail library
+  // missing (not beside the conduit, not on the module path, even when the
+  // current directory holds it), then the library of the build's folder
+  // lib/<withoutFolder> that lacks the function the inbox pass needs (the
+  // open and the outbox work, the inbox fails with the log line given),
+  // then the whole library.
+  void ExpectMissingLibraryThenFunction(const std::string& withoutFolder, const std::string& inboxFailure) {
+    const std::string conduit = LoneConduit();
+    AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola", "luis@ejemplo.es"));
+    const std::string libraries = BuildPath("lib");
+    for (const char* environment : {"", "KD_MODULE_PATH=."})
+      EXPECT_EQ(Sync(conduit, environment, libraries), "19\t\n" + kHeader + kLogonFailed + kRunFailed) << environment;
+    EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{"Hola"});
+
+    EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(libraries + "/" + withoutFolder)),
+              "19\t\n" + kHeader + inboxFailure + kRunFailed);
+    EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{});
+    EXPECT_EQ(Desktop(".Outbox").size(), 1u);
+    EXPECT_EQ(Records(CAT_INBOX).size(), 0u);
+
+    EXPECT_EQ(Sync(conduit, "KD_MODULE_PATH=" + Quote(libraries)), "19\t\n" + kRunOk);
+    EXPECT_EQ(Records(CAT_INBOX).size(), 5u);
+  }
+
+  // --- The demonstration's story, which every mail system plays -------------
+
+  // The signature, and three messages in the handheld's outbox: "Hola", of
+  // high priority with the signature, to Luis with a copy to "marta"; one
+  // whose subject (returned) has 300 characters, to an unknown address; and
+  // "Hola Pepe" to "pepe".
+  std::string AddDemoOutbox() const {
+    EXPECT_EQ(Syncmgr({"set-pref", Handheld(), "mail", "3", "--hex", Hex(std::string("Ana, desde el Tavix") + '\0')})
+                  .status,
+              0);
+    std::string longSubject;
+    for (int i = 0; i < 30; ++i) longSubject += "abcdefghi ";
+    AddRecord(CAT_OUTBOX, Outgoing(HH_HIGH | HH_SIGNATURE, "Hola", "luis@ejemplo.es (Luis P\xE9rez)", "marta",
+                                   "Nos vemos a las diez."));
+    AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, longSubject, "desconocido@otro.es", "", "Texto"));
+    AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola Pepe", "pepe"));
+    return longSubject;
+  }
+
+  // The sample's unread messages stay unread on the desktop after a run.
+  void ExpectSampleStillUnread() const {
+    for (const char* q : {"Q2", "Q3", "Q4", "Q5"}) {
+      bool unread = false;
+      for (const auto& [name, text] : Desktop("")) unread |= Contains(name, q) && name.rfind("new/", 0) == 0;
+      EXPECT_TRUE(unread) << q << ": copying to the handheld marks nothing read";
+    }
+  }
+
+  // The handheld user reads the second message of the inbox given, files
+  // the third and deletes the fourth.
+  void ReadFileAndDeleteOnTheHandheld(const std::vector<HhRecord>& inbox) const {
+    ASSERT_GE(inbox.size(), 4u);
+    const Outcome got = Syncmgr({"get", Handheld(), "MailDB", inbox[1].id});
+    std::string bytes = Unhex(got.output.substr(0, got.output.find('\n')));
+    bytes[4] = static_cast<char>(bytes[4] | 0x80);
+    EXPECT_EQ(Syncmgr({"change", Handheld(), "MailDB", inbox[1].id, "--hex", Hex(bytes)}).status, 0);
+    EXPECT_EQ(Syncmgr({"move", Handheld(), "MailDB", inbox[2].id, std::to_string(CAT_FILED)}).status, 0);
+    EXPECT_EQ(Syncmgr({"delete", Handheld(), "MailDB", inbox[3].id}).status, 0);
+  }
+
+  // "Nueva cita" reaches the desktop inbox, with these headers besides.
+  void NewDesktopMail(const std::string& headers = "") const {
+    m_dir.Write(m_maildir + "/new/1741500000.M000006P4242Q6.escritorio",
+                "From: Luis <luis@ejemplo.es>\nTo: ana@ejemplo.es\nSubject: Nueva cita\n"
+                "Date: Sun, 9 Mar 2025 12:00:00 +0100\nMessage-ID: <cita@ejemplo.es>\n" +
+                    headers + "\nEl martes a las once.\n");
+  }
+
+  // The sample's last message leaves the desktop inbox.
+  void ArchiveDesktopMail() const {
+    fs::rename(m_dir.Root() / m_maildir / "new" / "1741360841.M000005P4242Q5.escritorio",
+               m_dir.Root() / "archived.eml");
+  }
+
+  // The desktop after the run that followed those changes.
+  void ExpectDesktopAfterTheChanges() const {
+    const auto desktop = Desktop("");
+    EXPECT_EQ(desktop.size(), 3u);
+    EXPECT_EQ(desktop.count("cur/1741080672.M000002P4242Q2.escritorio:2,S"), 1u) << "read on the handheld";
+    EXPECT_EQ(desktop.count("new/1741500000.M000006P4242Q6.escritorio"), 1u);
+    const auto trash = Desktop(".Trash");
+    EXPECT_EQ(trash.size(), 2u) << "filed and deleted on the handheld";
+    EXPECT_EQ(trash.count("cur/1741194175.M000003P4242Q3.escritorio:2,S"), 1u);
+    EXPECT_EQ(trash.count("cur/1741247223.M000004P4242Q4.escritorio:2,S"), 1u);
+  }
+
+  // A run that ends before any mail moves, with the log given: the outgoing
+  // "Hola" stays on the handheld, nothing reaches its inbox.
+  void ExpectRunWithoutMail(const std::string& log, const std::string& why) {
+    EXPECT_EQ(Sync(), log) << why;
+    EXPECT_EQ(Subjects(CAT_OUTBOX), std::vector<std::string>{"Hola"}) << why << ": nothing was sent";
+    EXPECT_EQ(Records(CAT_INBOX).size(), 0u) << why;
+  }
+
+  // A run after those changes had reached both sides: nothing moves.
+  void ExpectQuietRun(std::size_t nSent) {
+    const auto handheldBefore = Syncmgr({"list", Handheld(), "MailDB"}).output;
+    EXPECT_EQ(Sync(), "19\t\n" + kPepeRefused + kRunOk);
+    EXPECT_EQ(Syncmgr({"list", Handheld(), "MailDB"}).output, handheldBefore);
+    EXPECT_EQ(Desktop("").size(), 3u);
+    EXPECT_EQ(Desktop(".Outbox").size(), nSent);
+    EXPECT_EQ(Desktop(".Trash").size(), 2u);
   }
 
   std::string User() const { return m_dir.Path("U"); }
   std::string Handheld() const { return m_dir.Path("U/handheld.db"); }
 
   TestDir m_dir;
+  // The desktop Maildir, in m_dir.
+  std::string m_maildir = "desktop/Maildir";
   // What syncmgr said during the last sync run.
   std::string m_lastRun;
 };
@@ -221,7 +364,7 @@ class CMailWorld {
 class MailSync : public ::testing::Test, public CMailWorld {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(BuildDir().empty()) << "KD_BUILD_DIR names the build folder (set by CTest)";
+    ASSERT_FALSE(BuildDir().empty()) << "the build folder is unknown";
     Prepare();
   }
 };
@@ -241,15 +384,5 @@ inline std::string SubjectOf(const std::string& message) {
   }
   return value;
 }
-
-inline const std::string kRunOk = "20\tCorreo\n";
-inline const std::string kRunFailed = "21\tCorreo\n";
-inline const std::string kHeader = "-1\t-- Correo\n";
-inline const std::string kLogonFailed = "13\t   - Fallo al intentar conectarse al Desktop Mail System.\n";
-inline const std::string kUserMissing =
-    "13\t   -  Debe introducir la informaci\xF3n sobre el usuario del Desktop Mail System en el archivo sync.ini "
-    "file.\n";
-inline const std::string kNotFound = "13\t   - Fallo al intentar recuperar el mensaje siguiente del Desktop Mail System.\n";
-inline const std::string kNotSent = "13\t   - No se ha podido enviar el mensaje siguiente al Desktop Mail System:\n";
 
 }  // namespace mail_e2e

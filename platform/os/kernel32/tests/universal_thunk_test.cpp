@@ -8,20 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "../../../classlib/tests/scoped_env.h"
 #include "os/kernel32/thunk_translations.h"
 #include "os/modules.h"
 #include "probe16.h"
+#include "test_support/env_guard.h"
+#include "test_support/project_dirs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BuildLibFolder() {
-  char path[4096];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  return fs::path(path).parent_path().parent_path() / "lib";
-}
+fs::path BuildLibFolder() { return BuildDir() / "lib"; }
 
 constexpr const char* kProbe = "PROBE16.DLL";
 
@@ -67,7 +64,7 @@ class UniversalThunk : public ::testing::Test {
     return m_register(hModule, dll, init, proc, pThunk, callback, buffer);
   }
 
-  CScopedEnv m_env;
+  EnvGuard m_env;
   HMODULE m_hKernel = nullptr;
   HMODULE m_hProbe = nullptr;
   CProbe* m_probe = nullptr;

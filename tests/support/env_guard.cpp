@@ -1,0 +1,29 @@
+#include "test_support/env_guard.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+void EnvGuard::Set(const std::string& name, const std::string& value) {
+  Remember(name);
+  setenv(name.c_str(), value.c_str(), 1);
+}
+
+void EnvGuard::Unset(const std::string& name) {
+  Remember(name);
+  unsetenv(name.c_str());
+}
+
+void EnvGuard::Restore() {
+  for (const auto& [name, old] : m_saved) {
+    if (old) setenv(name.c_str(), old->c_str(), 1);
+    else unsetenv(name.c_str());
+  }
+  m_saved.clear();
+}
+
+void EnvGuard::Remember(const std::string& name) {
+  const bool known = std::any_of(m_saved.begin(), m_saved.end(), [&](const auto& saved) { return saved.first == name; });
+  if (known) return;
+  const char* old = std::getenv(name.c_str());
+  m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+}
