@@ -333,11 +333,16 @@ LONG CMailSync::OnHandheldChanged() {
   // message keeps pairing the two, as it was. One that already left the
   // inbox has nothing left to delete there: the record takes its place.
   const bool bInDesktopInbox = pStored->m_nCategory == CATEGORY_INBOX && !pStored->m_bRemove;
+  // When the desktop keeps it, its record goes back to the handheld inbox,
+  // where the user can file it again, rather than stay filed on one side
+  // and in the inbox on the other for good.
   const LONG deleteStatus = bInDesktopInbox ? DeleteStoredMail(*pStored) : 0;
-  if (deleteStatus == 0)
+  if (deleteStatus == 0) {
     ReplaceWithCurMessage(nIndex);
-  else
+  } else {
     DropCurMessage();
+    WriteRecord(*pStored);
+  }
   return markStatus;
 }
 

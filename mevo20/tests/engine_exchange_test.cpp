@@ -157,6 +157,27 @@ TEST(EngineExchange, AFiledRecordStaysWhateverHappenedToTheDesktopCopyOrTheStore
   EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
 }
 
+// A run that cannot read the handheld's record ids ends without forgetting
+// which stored messages have a record: the draft stays paired, and is
+// neither dropped nor written again.
+TEST(EngineExchange, RecordIdsThatCannotBeReadLeaveThePairingsAsTheyWere) {
+  CSyncWorld world;
+  const std::string draft = Record(HH_READ | HH_NORMAL, {"Borrador", "", "luis@casa.es", "", "", "", "", "x"});
+  world.UserAdd(4, draft);
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.Store(), Lines{"Borrador #1 c4 r1 h1 on"});
+
+  CmInjectFailure("SyncReadPositionXMap", CM_STORAGE_FAILED, 0);
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.Store(), Lines{"Borrador #1 c4 r1 h1 on"});
+  CmClearFailures();
+  world.NewLog();
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+  EXPECT_EQ(world.Records(), (Records{{1, 4, draft}}));
+  EXPECT_EQ(world.Store(), Lines{"Borrador #1 c4 r1 h1 on"});
+}
+
 TEST(EngineExchange, MailGoneFromTheDesktopLeavesTheHandheldAndTheStore) {
   CSyncWorld world;
   const CDesktopMail cena = Mail("m2", "Cena");
