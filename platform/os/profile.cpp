@@ -1,5 +1,6 @@
 #include "os/profile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,33 +225,45 @@ DWORD CopyList(const std::vector<std::string>& items, LPSTR buffer, DWORD size) 
   return used == 0 ? 0 : used;
 }
 
+BOOL FailWith(int err) {
+  SetLastError(os_files::ErrorFromErrno(err));
+  return FALSE;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // The new text goes to a temporary file beside the old one, which it then
-// replaces, so that a failed write never leaves a half-written profile.
+// replaces, so that a failed write never leaves a half-written profile. A
+// profile may hold a password: a new one is the user's alone, an old one
+// keeps its permissions, and no link is written through or replaced: not
+// one at the profile (the write fails), not one where the temporary file
+// goes (it is taken away, and the file is created anew beside the profile).
 BOOL ReplaceContents(const std::string& path, const std::string& text) {
   struct stat st {};
-  const bool existed = stat(path.c_str(), &st) == 0;
+  const bool existed = lstat(path.c_str(), &st) == 0;
+  if (existed && !S_ISREG(st.st_mode)) return FailWith(S_ISLNK(st.st_mode) ? ELOOP : EISDIR);
+  if (!existed && errno != ENOENT) return FailWith(errno);
+  const mode_t mode = existed ? (st.st_mode & 07777) : 0600;
   const std::string temp = path + ".tmp" + std::to_string(getpid());
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    SetLastError(os_files::ErrorFromErrno(errno));
-    return FALSE;
-  }
-  // The old file's permissions hold before any text is written, so that a
-  // profile kept private (it may hold a password) is never readable by others.
-  if (existed) fchmod(fileno(f), st.st_mode & 07777);
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int err = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    std::remove(temp.c_str());
-    SetLastError(os_files::ErrorFromErrno(written ? errno : err));
-    return FALSE;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const int renameErr = errno;
-    std::remove(temp.c_str());
-    SetLastError(os_files::ErrorFromErrno(renameErr));
-    return FALSE;
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return FailWith(errno);
+  // The permissions hold before any text is written.
+  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, text);
+  const int writeErr = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = !written ? writeErr : errno;
+    ::unlink(temp.c_str());
+    return FailWith(err);
   }
   return TRUE;
 }
