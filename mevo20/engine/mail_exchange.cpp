@@ -270,8 +270,11 @@ LONG CMailSync::AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer) {
   }
   LONG status = 0;
   if (CMessage* pTwin = m_pMessageMgr->Match(*pRecord)) {
+    // It learns the record's read bit too, so that a record whose pairing
+    // was lost with a save gets the desktop's read state again.
     pTwin->m_nRecordId = pRecord->m_nRecordId.Get();
     pTwin->m_bOnHandheld = 1;
+    pTwin->m_bHHRead = pRecord->m_bHHRead;
   } else if (IsKeptOnHandheld(pRecord->m_nCategory)) {
     pRecord->m_bOnHandheld = 1;
     StoreCurMessage();

@@ -178,6 +178,24 @@ TEST(EngineExchange, RecordIdsThatCannotBeReadLeaveThePairingsAsTheyWere) {
   EXPECT_EQ(world.Store(), Lines{"Borrador #1 c4 r1 h1 on"});
 }
 
+// A record whose pairing was lost with a save is found again with its read
+// bit, so it takes the desktop's read state as any record does.
+TEST(EngineExchange, ARecordFoundAgainAfterALostSaveTakesTheDesktopsReadState) {
+  CSyncWorld world;
+  CDesktopMail hola = Mail("m1", "Hola");
+  hola.bRead = true;
+  world.desktop.inbox = {hola};
+  std::filesystem::create_directory(world.StorePath() + ".tmp");
+  EXPECT_EQ(world.Run(), 0);
+  std::filesystem::remove(world.StorePath() + ".tmp");
+  EXPECT_EQ(world.Records(), (Records{{1, 0, InboxRecord(hola, HH_READ)}}));
+
+  world.desktop.inbox[0].bRead = false;  // marked unread again on the desktop
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.Records(), (Records{{1, 0, InboxRecord(hola)}}));
+  EXPECT_EQ(world.Store(), Lines{"Hola #1 c0 r0 h0 on"});
+}
+
 TEST(EngineExchange, MailGoneFromTheDesktopLeavesTheHandheldAndTheStore) {
   CSyncWorld world;
   const CDesktopMail cena = Mail("m2", "Cena");
