@@ -351,41 +351,54 @@ LONG CMailSync::OnHandheldChanged() {
 
 // Handheld records of messages that left the desktop inbox (or were
 // refused) are deleted; whether each deletion succeeds does not decide the
-// pass. Only a record still in the inbox (or deleted) category goes: one the
-// user has since filed or written over, which a store older than the
-// handheld (its last save was lost) still takes for inbox mail, takes the
-// place of the stored message instead.
+// pass. Only a record still in the inbox (or deleted) category goes.
 LONG CMailSync::RemoveGoneRecords() {
   CRecordBuffer buffer;
   if (!buffer) return MAIL_NO_MEMORY;
   for (int i = 0; i < m_pMessageMgr->GetCount() && !m_Link.IsLost(); ++i) {
     const CMessage& m = *m_pMessageMgr->GetAt(i);
     if (!m.m_bRemove || !m.m_bOnHandheld) continue;
-    buffer.Zero();
-    HHRecordRequest request = buffer.RecordRequest(m_nDbHandle, static_cast<DWORD>(m.m_nRecordId.Get()));
-    const LONG fetched = m_Link.Call(CmFetchById, &request);
-    if (fetched != 0) continue;
-    if (request.category == CATEGORY_INBOX || request.category == CATEGORY_DELETED) {
-      m_Link.Call(CmDeleteRecord, &request);
-    } else if (m_pConverter->UnpackMail(m_pMailPrefs.get(), HoldNewMessage(), &request) == 0) {
-      // As a changed record takes a stored message's place (OnHandheldChanged).
-      m_pCurMessage->m_bOnHandheld = 1;
-      m_pCurMessage->m_bRead = 1;
-      ReplaceWithCurMessage(i);
-    }
-    DropCurMessage();
+    HHRecordRequest request{};
+    if (!StillInInbox(i, buffer, request)) continue;
+    m_Link.Call(CmDeleteRecord, &request);
   }
   return 0;
 }
 
-// Records whose read bit differs from the desktop's are written again.
-// A failed write is logged and does not end the pass.
+// Records whose read bit differs from the desktop's are written again (a
+// record no longer in the inbox is not written back there). A failed write
+// is logged and does not end the pass.
 LONG CMailSync::PushReadStates() {
+  CRecordBuffer buffer;
+  if (!buffer) return MAIL_NO_MEMORY;
   for (int i = 0; i < m_pMessageMgr->GetCount() && !m_Link.IsLost(); ++i) {
     CMessage& m = *m_pMessageMgr->GetAt(i);
-    if (m.m_bOnHandheld && !m.m_bRemove && m.m_bHHRead != m.m_bRead) WriteRecord(m);
+    if (!m.m_bOnHandheld || m.m_bRemove || m.m_bHHRead == m.m_bRead) continue;
+    HHRecordRequest request{};
+    if (m.m_nCategory != CATEGORY_INBOX || StillInInbox(i, buffer, request)) WriteRecord(m);
   }
   return 0;
+}
+
+// Whether the record of stored inbox message nIndex is still in the handheld
+// inbox (or deleted category); it is read into the request. A record the
+// user has since filed or written over, which a store older than the
+// handheld (its last save was lost, and with it the change) still takes for
+// inbox mail, takes the place of the stored message instead, as a changed
+// record does (OnHandheldChanged), and is left alone.
+bool CMailSync::StillInInbox(int nIndex, CRecordBuffer& buffer, HHRecordRequest& request) {
+  const CMessage& stored = *m_pMessageMgr->GetAt(nIndex);
+  buffer.Zero();
+  request = buffer.RecordRequest(m_nDbHandle, static_cast<DWORD>(stored.m_nRecordId.Get()));
+  if (m_Link.Call(CmFetchById, &request) != 0) return false;
+  if (request.category == CATEGORY_INBOX || request.category == CATEGORY_DELETED) return true;
+  if (m_pConverter->UnpackMail(m_pMailPrefs.get(), HoldNewMessage(), &request) == 0) {
+    m_pCurMessage->m_bOnHandheld = 1;
+    m_pCurMessage->m_bRead = 1;
+    ReplaceWithCurMessage(nIndex);
+  }
+  DropCurMessage();
+  return false;
 }
 
 // Stored messages not on the handheld go there when the filter lets them;

@@ -176,6 +176,7 @@ class CMailSync {
   // The stored inbox message that the record is, as if it were in the inbox.
   CMessage* MatchAsInbox(CMessage& record);
   LONG PurgeHandheld();
+  bool StillInInbox(int nIndex, CRecordBuffer& buffer, HHRecordRequest& request);
   // One outbox record in the request: sent (unless an earlier run sent it)
   // and deleted from the handheld.
   LONG SendOutboxRecord(HHRecordRequest& request, CSentOutbox& sent);

@@ -196,6 +196,30 @@ TEST(EngineExchange, ARecordFoundAgainAfterALostSaveTakesTheDesktopsReadState) {
   EXPECT_EQ(world.Store(), Lines{"Hola #1 c0 r0 h0 on"});
 }
 
+// Two copies of one mail share a record. The user files it, one copy leaves
+// the desktop, and the save of that run is lost: the old mail.dat still
+// takes the record for the inbox mail of the other copy, which is then read
+// on the desktop. The filed record stays filed rather than be written back
+// into the inbox.
+TEST(EngineExchange, AFiledRecordIsNotWrittenBackIntoTheInboxByAnOldStore) {
+  CSyncWorld world;
+  world.MirrorInbox({Mail("m1", "Hola"), Mail("m2", "Hola")});
+  ASSERT_EQ(world.Records().size(), 1u);
+  const std::string before = world.ReadStore();
+  world.UserMove(1, 3);
+  CmInjectFailure("CmClearChanges", CM_STORAGE_FAILED, 0);  // killed while saving
+  EXPECT_EQ(world.Run(), 0);
+  CmClearFailures();
+  world.WriteStore(before);
+  EXPECT_EQ(world.desktop.Inbox(), Lines{"m1 Hola unread"});
+
+  world.desktop.inbox[0].bRead = true;
+  EXPECT_EQ(world.Run(), 0);
+  const Records records = world.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].category, 3);
+}
+
 TEST(EngineExchange, MailGoneFromTheDesktopLeavesTheHandheldAndTheStore) {
   CSyncWorld world;
   const CDesktopMail cena = Mail("m2", "Cena");
