@@ -20,7 +20,8 @@
 // Two desktop messages with the same subject, sender and body, the later one
 // dated any time after the other, are one message to the conduit (it finds
 // mail again by its contents, as the desktop mail system gives no lasting
-// ids): they share one handheld record; when the user deletes or files that
+// ids): they share one handheld record, with the read state of whichever
+// copy the conduit met last; when the user deletes or files that
 // record one copy leaves the desktop inbox and the other comes back as new
 // mail, or, when the run that took the removal lost its save of mail.dat,
 // the next run takes it again and the other copy leaves as well. The model
@@ -224,6 +225,9 @@ class CSyncModel {
     const Appearance a = AppearanceOf(std::string(r->data.begin(), r->data.end()));
     ++m_removedOnHandheld[a];
     m_removedSinceRun.insert(a);
+    // A filed record that came back to the inbox (the desktop kept its
+    // mail) and is now deleted is no longer one to keep.
+    if (category != kFiled && m_kept[a] > 0) --m_kept[a];
     if (category < 0) {
       m_world.UserDelete(r->id);
       Trace("handheld: #" + std::to_string(r->id) + " deleted " + Show(a));
@@ -417,7 +421,9 @@ class CSyncModel {
         if (!bCopyOfRemoved) Fail("desktop mail " + mails[0]->strId + " " + Show(a) + " is not on the handheld");
         continue;
       }
-      if (mails.size() == 1 && it->second.size() == 1 && it->second[0] != mails[0]->bRead)
+      // Copies the conduit cannot tell apart share one read state: the last
+      // copy's it met, which a lost save may leave behind.
+      if (!m_twins.count(a) && it->second.size() == 1 && it->second[0] != mails[0]->bRead)
         Fail("read states differ for " + mails[0]->strId + " " + Show(a));
     }
     for (const auto& [a, reads] : handheld)
