@@ -1,7 +1,7 @@
 // The Bakmov20 application: its start-up hook does the whole job and tells
 // the framework not to go on, so the program ends without showing a window.
 #pragma once
-#include "os/win_types.h"
+#include "os/win32.h"
 
 class CBakmovApp {
  public:

@@ -3,8 +3,8 @@
 #include "bakmov_app.h"
 #include "os/win32.h"
 
-int main() {
-  CBakmovApp app(os_process::SkipProgramName(GetCommandLineA()));
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
+  CBakmovApp app(lpCmdLine);
   app.InitInstance();
   return 0;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "counted.h"
 #include "test_support/temp_dir.h"
 
 extern char** environ;
@@ -122,7 +123,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// For the instruction counts, which run both walks as whole processes under
+// callgrind: makes the tree, prints its folder and keeps it until standard
+// input ends.
+void OnceTree() {
+  Generate(TheTree());
+  std::printf("%s\n", TheTree().root.Root().c_str());
+  std::fflush(stdout);
+  while (std::getchar() != EOF) {
+  }
+}
+
 int main(int argc, char** argv) {
+  const int once = RunOnceIfAsked(argc, argv, {{"Tree", OnceTree}});
+  if (once >= 0) return once;
   benchmark::Initialize(&argc, argv);
   Tree& tree = TheTree();
   Generate(tree);

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "median_times.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "tables/address_iterator.h"
 #include "tables/address_record.h"
 #include "tables/address_table.h"

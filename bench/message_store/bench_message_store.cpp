@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classlib/file.h"
+#include "counted.h"
 #include "store/message_mgr.h"
 #include "test_support/temp_dir.h"
 
@@ -126,9 +127,50 @@ void BM_FindByRecordId(benchmark::State& state) {
 }
 BENCHMARK(BM_FindByRecordId)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The same work once each, for the instruction counts.
+void OnceReadFileBytes() {
+  const std::string& path = SavedStore();
+  std::vector<BYTE> bytes;
+  CountedPart([&] {
+    CFile file(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+    bytes.resize(file.GetLength());
+    if (file.Read(bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size()) std::abort();
+  });
+}
+
+void OnceLoad() {
+  const std::string& path = SavedStore();
+  CMessageMgr store;
+  ResetPeakResident();
+  CountedPart([&] {
+    if (store.Load(path.c_str()) != 0 || store.GetCount() != kMessages) std::abort();
+  });
+  PrintPeakResident("mail.dat load", std::filesystem::file_size(path));
+}
+
+void OnceMatch(int stored) {
+  CMessageMgr store;
+  Fill(store, stored);
+  std::vector<std::unique_ptr<CMessage>> probes;
+  for (int i = 0; i < kCalls; ++i) probes.emplace_back(MakeMessage(i % stored));
+  CountedPart([&] {
+    for (const auto& probe : probes)
+      if (!store.Match(*probe)) std::abort();
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int once = RunOnceIfAsked(argc, argv,
+                                  {{"ReadFileBytes", OnceReadFileBytes},
+                                   {"Load", OnceLoad},
+                                   {"Match1000", [] { OnceMatch(1000); }},
+                                   {"Match10000", [] { OnceMatch(10000); }}});
+  if (once >= 0) {
+    std::filesystem::remove(StorePath());
+    return once;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

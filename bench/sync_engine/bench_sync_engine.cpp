@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "counted.h"
 #include "engine_desktop.h"
 #include "handheld_file.h"
 #include "kvlog20.h"
@@ -110,6 +111,13 @@ class CRatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> m_times;
 };
 
+// One exchange over an already mirrored world, for the instruction counts.
+void OnceExchange(int n) {
+  CMirroredWorld world(n);
+  CountedPart([&] { world.Run(); });
+  if (!world.Mirrors(n)) std::abort();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +125,9 @@ int main(int argc, char** argv) {
   // TMPDIR says otherwise): mirroring 10,000 records on a disk would take
   // minutes of file syncs, and the times are the engine's, not the disk's.
   if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 0);
+  const int once = RunOnceIfAsked(
+      argc, argv, {{"Exchange1000", [] { OnceExchange(1000); }}, {"Exchange10000", [] { OnceExchange(10000); }}});
+  if (once >= 0) return once;
   benchmark::Initialize(&argc, argv);
   CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -22,6 +22,7 @@
 
 #include "core/string_field.h"
 #include "core/table.h"
+#include "counted.h"
 #include "median_times.h"
 #include "test_support/temp_dir.h"
 
@@ -256,9 +257,48 @@ void PrintRatios(const CMedianTimes& times) {
   ratio("BM_TableLoad/real_time", "BM_SqliteLoad/real_time");
 }
 
+// The same work once each, for the instruction counts.
+void OnceTableSave() {
+  BenchData& data = Data();
+  CountedPart([&] {
+    if (data.table->SaveTo(data.tablePath.c_str()) != 0) std::abort();
+  });
+}
+
+void OnceTableLoad() {
+  BenchData& data = Data();
+  CBenchAddressTable table;
+  data.table.reset();  // only the loaded table in memory
+  data.rows = {};
+  ResetPeakResident();
+  CountedPart([&] {
+    if (table.OpenFrom(data.tablePath.c_str()) != 0 || table.GetRecordCount() != kRows) std::abort();
+  });
+  PrintPeakResident("table load", std::filesystem::file_size(data.tablePath));
+}
+
+void OnceSqliteSave() {
+  BenchData& data = Data();
+  CountedPart([&] { SqliteSave(data); });
+}
+
+void OnceSqliteLoad() {
+  BenchData& data = Data();
+  SqliteSave(data);
+  std::vector<Row> rows;
+  CountedPart([&] { rows = SqliteLoad(data); });
+  if (static_cast<long>(rows.size()) != kRows) std::abort();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int once = RunOnceIfAsked(argc, argv,
+                                  {{"TableSave", OnceTableSave},
+                                   {"TableLoad", OnceTableLoad},
+                                   {"SqliteSave", OnceSqliteSave},
+                                   {"SqliteLoad", OnceSqliteLoad}});
+  if (once >= 0) return once;
   benchmark::Initialize(&argc, argv);
   CMedianTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -6,7 +6,7 @@
 
 #include "mailbox/mime.h"
 #include "mailbox/text.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace {
 

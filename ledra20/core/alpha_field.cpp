@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "os/cp1252.h"
+#include "os/win32.h"
 
 IMPLEMENT_SERIAL(CAlphaField, CBaseField, 1)
 

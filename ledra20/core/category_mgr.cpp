@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/ledra_strings.h"
-#include "os/cp1252.h"
+#include "os/win32.h"
 
 IMPLEMENT_SERIAL(CCategoryMgr, CObject, 1)
 

@@ -2,12 +2,17 @@
 
 #include <chrono>
 
-#include "os/host_app.h"
+#include "classlib/app.h"
 
 namespace ledra {
 
 namespace {
 thread_local unsigned long g_pumpRuns = 0;
+
+HWND HostMainWindow() {
+  const CWinApp* app = AfxGetApp();
+  return app ? app->m_hMainWnd : nullptr;
+}
 }  // namespace
 
 void PumpWaitingMessages(WORD budgetMs) {
@@ -25,12 +30,12 @@ void PumpWaitingMessages(WORD budgetMs) {
     DispatchMessageA(&msg);
     if (std::chrono::steady_clock::now() - start >= budget) break;
   }
-  os_windows::RunHostIdle(0);
+  if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
 }
 
 unsigned long PumpWaitingMessagesRuns() { return g_pumpRuns; }
 
-CHostInputLock::CHostInputLock() : m_hWnd(os_windows::GetHostMainWindow()), m_bWasEnabled(false) {
+CHostInputLock::CHostInputLock() : m_hWnd(HostMainWindow()), m_bWasEnabled(false) {
   if (m_hWnd) m_bWasEnabled = !EnableWindow(m_hWnd, FALSE);
 }
 

@@ -2,8 +2,7 @@
 
 #include <new>
 
-#include "os/collate.h"
-#include "os/cp1252.h"
+#include "os/win32.h"
 
 IMPLEMENT_SERIAL(CStringField, CBaseField, 1)
 

@@ -1,9 +1,9 @@
 // Reading and writing a table's archive file (the layout is in table.h).
 #include <new>
 
+#include "classlib/replacement_file.h"
 #include "core/ledra_strings.h"
 #include "core/message_pump.h"
-#include "core/replacement_file.h"
 #include "core/table.h"
 
 namespace {
@@ -161,7 +161,7 @@ void CBaseTable::KeepWholeRowsAfterFailedRead() {
 }
 
 long CBaseTable::WriteTableFile(const CString& path, CString* errorText) {
-  ledra::CReplacementFile replacement(path);
+  CReplacementFile replacement(path, ".~sav", CReplacementFile::holdTarget);
   try {
     replacement.Begin();
     m_FileName = path;

@@ -3,7 +3,7 @@
 #include <typeinfo>
 
 #include "core/string_field.h"
-#include "os/collate.h"
+#include "os/win32.h"
 
 namespace ledra {
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "classlib/app.h"
 #include "core/message_pump.h"
-#include "os/host_app.h"
 #include "test_support/temp_dir.h"
 #include "test_table.h"
 
@@ -26,17 +26,21 @@ std::vector<LONG> g_idleCounts;
 
 LRESULT RecordingProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
   if (msg >= WM_USER) {
-    g_seen.push_back({msg, IsWindowEnabled(os_windows::GetHostMainWindow())});
+    g_seen.push_back({msg, IsWindowEnabled(AfxGetApp()->m_hMainWnd)});
     std::this_thread::sleep_for(g_handlerDelay);
     return 0;
   }
   return DefWindowProcA(hWnd, msg, w, l);
 }
 
-BOOL RecordingIdle(LONG count) {
-  g_idleCounts.push_back(count);
-  return FALSE;
-}
+// The host program's application object: its idle processing is recorded.
+class CRecordingApp : public CWinApp {
+ public:
+  BOOL OnIdle(LONG count) override {
+    g_idleCounts.push_back(count);
+    return FALSE;
+  }
+};
 
 // A host program with a main window whose messages are recorded.
 class HostWindow : public ::testing::Test {
@@ -50,20 +54,19 @@ class HostWindow : public ::testing::Test {
     wc.lpszClassName = "LedraTestHost";
     RegisterClassA(&wc);
     m_hWnd = CreateWindowExA(0, "LedraTestHost", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-    os_windows::SetHostMainWindow(m_hWnd);
+    m_app.m_hMainWnd = m_hWnd;
   }
   void TearDown() override {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
-    os_windows::SetHostMainWindow(nullptr);
-    os_windows::SetHostIdleProc(nullptr);
     DestroyWindow(m_hWnd);
   }
   // A table of three-column rows with the given number of field records.
   static void Fill(CBaseTable& table, CBaseRecord& rec, long rows) {
     for (long r = 0; r < rows; ++r) ASSERT_EQ(table.AppendBlankRecord(rec), 0);
   }
+  CRecordingApp m_app;
   HWND m_hWnd = nullptr;
 };
 
@@ -73,7 +76,6 @@ TEST_F(HostWindow, PumpRunsAfterEvery15000FieldsAndEvery500RowsLeft) {
   CNarrowTable table;
   CBaseRecord rec(table, 0);
   Fill(table, rec, 10001);  // 30,003 field records
-  os_windows::SetHostIdleProc(RecordingIdle);
 
   unsigned long before = ledra::PumpWaitingMessagesRuns();
   ASSERT_EQ(table.SaveTo(path.c_str()), 0);
@@ -153,11 +155,10 @@ TEST_F(HostWindow, TheBudgetIsWallClockTime) {
 }
 
 TEST(MessagePump, WithoutAHostWindowOrApplicationNothingHappens) {
-  EXPECT_EQ(os_windows::GetHostMainWindow(), nullptr);
+  EXPECT_EQ(AfxGetApp(), nullptr);
   const unsigned long before = ledra::PumpWaitingMessagesRuns();
   ledra::PumpWaitingMessages(10);
   EXPECT_EQ(ledra::PumpWaitingMessagesRuns(), before + 1);
-  EXPECT_EQ(os_windows::RunHostIdle(0), FALSE);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "core/alpha_field.h"
-#include "os/cp1252.h"
 #include "core/string_field.h"
 #include "core/table.h"
+#include "os/host_ext.h"
 #include "test_support/archived.h"
 #include "test_support/bytes.h"
 

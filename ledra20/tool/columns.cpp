@@ -6,7 +6,6 @@
 #include "core/category_mgr.h"
 #include "core/number_fields.h"
 #include "core/string_field.h"
-#include "os/cp1252.h"
 #include "repeat_words.h"
 #include "tables/address_table.h"
 #include "text.h"
@@ -238,7 +237,7 @@ std::string CRowValues::Store(CRowView& row, const CColumn& column, std::string_
       auto* table = dynamic_cast<CAddressTable*>(&m_Table);
       bool found = ParseInteger(text, number) && number >= 0 && number < kAddressPhoneLabels;
       for (int label = 0; !found && table && label < table->GetPhoneLabelCount(); ++label) {
-        found = cp1252::CompareNoCase(WithoutColon(table->GetPhoneLabel(label)).str(), ansi->str()) == 0;
+        found = WithoutColon(table->GetPhoneLabel(label)).CompareNoCase(*ansi) == 0;
         if (found) number = label;
       }
       if (!found) return "«" + std::string(text) + "» no es una etiqueta de teléfono (Trabajo, Particular, ... o 0 a 7)";

@@ -8,7 +8,7 @@
 
 #include "commands.h"
 #include "exit_codes.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "table_kinds.h"
 #include "text.h"
 

@@ -11,7 +11,7 @@
 #endif
 
 #include "classlib/ctime.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace ledra_tool {
 

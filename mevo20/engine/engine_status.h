@@ -2,7 +2,7 @@
 // system's. 0 is success.
 #pragma once
 #include "conmgr20.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 // A record could not be written to the handheld: no buffer for it.
 constexpr LONG MAIL_WRITE_FAILED = 0x1008;

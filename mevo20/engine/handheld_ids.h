@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "os/win_types.h"
+#include "os/win32.h"
 
 class CHandheldIds {
  public:

@@ -17,7 +17,7 @@
 #include "engine/engine_status.h"
 #include "engine/handheld_link.h"
 #include "handheld/hh_converter.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 #include "prefs/filter.h"
 #include "store/message.h"
 #include "store/message_mgr.h"

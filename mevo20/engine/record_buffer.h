@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "handheld/hh_requests.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 class CRecordBuffer {
  public:

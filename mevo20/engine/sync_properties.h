@@ -3,7 +3,7 @@
 #pragma once
 #include "classlib/cstring.h"
 #include "conmgr20.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 #include "sync_host.h"
 
 class CSyncPropertiesCopy {

@@ -13,7 +13,6 @@
 #include "mailsys/mapi32_sync.h"
 #include "mailsys/mapi_thunk.h"
 #include "mailsys/vim_sync.h"
-#include "os/modules.h"
 #include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
 

@@ -6,7 +6,7 @@
 
 #include "classlib/cstring.h"
 #include "entry/host_app.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 #include "settings/mail_settings.h"
 #include "sync_host.h"
 

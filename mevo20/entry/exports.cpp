@@ -1,7 +1,7 @@
 // The conduit's exports: the only names the library shows the sync manager
 // (the linker's version script hides everything else).
 #include "entry/conduit_library.h"
-#include "os/modules.h"
+#include "os/win32.h"
 
 namespace {
 
@@ -25,16 +25,16 @@ struct CLibraryAttachment {
 
 extern "C" {
 
-KD_EXPORT LONG GetConduitVersion() { return g_Library.GetConduitVersion(); }
+DECLSPEC_EXPORT LONG GetConduitVersion() { return g_Library.GetConduitVersion(); }
 
-KD_EXPORT LONG GetConduitName(char* buffer, std::int16_t maxLength) {
+DECLSPEC_EXPORT LONG GetConduitName(char* buffer, std::int16_t maxLength) {
   return g_Library.GetConduitName(buffer, maxLength);
 }
 
-KD_EXPORT LONG OpenConduit(SyncProgressFn progress, CSyncProperties* properties) {
+DECLSPEC_EXPORT LONG OpenConduit(SyncProgressFn progress, CSyncProperties* properties) {
   return g_Library.OpenConduit(progress, properties);
 }
 
-KD_EXPORT LONG ConfigureConduit(CConduitConfig* config) { return g_Library.ConfigureConduit(config); }
+DECLSPEC_EXPORT LONG ConfigureConduit(CConduitConfig* config) { return g_Library.ConfigureConduit(config); }
 
 }  // extern "C"

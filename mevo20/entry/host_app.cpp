@@ -1,6 +1,7 @@
 #include "entry/host_app.h"
 
-#include "os/modules.h"
+#include "classlib/entry_point.h"
+#include "os/win32.h"
 #include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
 #include "sync_host.h"
@@ -30,10 +31,10 @@ class CProgramHostApp : public CHostApp {
 
 CHostApp* HostProgramApp() {
   HMODULE program = GetModuleHandleA(nullptr);
-  const auto get = os_modules::EntryAs<HostAppGetHelpFilePathFn>(GetProcAddress(program, HOST_APP_GET_HELP_FILE_PATH));
-  const auto set = os_modules::EntryAs<HostAppSetHelpFilePathFn>(GetProcAddress(program, HOST_APP_SET_HELP_FILE_PATH));
+  const auto get = kd::EntryAs<HostAppGetHelpFilePathFn>(GetProcAddress(program, HOST_APP_GET_HELP_FILE_PATH));
+  const auto set = kd::EntryAs<HostAppSetHelpFilePathFn>(GetProcAddress(program, HOST_APP_SET_HELP_FILE_PATH));
   const auto profile =
-      os_modules::EntryAs<HostAppGetProfileStringFn>(GetProcAddress(program, HOST_APP_GET_PROFILE_STRING));
+      kd::EntryAs<HostAppGetProfileStringFn>(GetProcAddress(program, HOST_APP_GET_PROFILE_STRING));
   if (!get || !set || !profile) return nullptr;
   static CProgramHostApp app(get, set, profile);
   return &app;

@@ -1,7 +1,7 @@
 // The categories of the handheld mail database, in which the handheld's mail
 // application keeps its records.
 #pragma once
-#include "os/win_types.h"
+#include "os/win32.h"
 
 enum : LONG {
   CATEGORY_INBOX = 0,    // desktop mail copied to the handheld

@@ -19,7 +19,7 @@
 #pragma once
 #include "classlib/cstring.h"
 #include "handheld/hh_requests.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 class CFilter;
 class CMessage;

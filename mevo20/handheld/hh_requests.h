@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "conmgr20.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 using HHRecordRequest = CmRecordRequest;
 using HHPrefRequest = CmPreferenceRequest;

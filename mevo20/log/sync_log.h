@@ -4,7 +4,7 @@
 // written.
 #pragma once
 #include "classlib/cstring.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 class CMessage;
 

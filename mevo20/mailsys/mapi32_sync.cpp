@@ -4,9 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "classlib/entry_point.h"
 #include "conmgr20.h"
 #include "log/sync_log.h"
-#include "os/modules.h"
+#include "os/win32.h"
 #include "resources/conduit_strings.h"
 
 namespace {
@@ -40,7 +41,7 @@ CMapi32Sync::~CMapi32Sync() = default;
 
 template <typename Fn>
 Fn CMapi32Sync::Entry(const char* pszName) const {
-  return os_modules::EntryAs<Fn>(GetProcAddress(m_hMapiLib, pszName));
+  return kd::EntryAs<Fn>(GetProcAddress(m_hMapiLib, pszName));
 }
 
 LONG CMapi32Sync::OpenMailSystem() {

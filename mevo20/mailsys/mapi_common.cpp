@@ -7,7 +7,7 @@
 
 #include "handheld/hh_categories.h"
 #include "log/sync_log.h"
-#include "os/files.h"
+#include "os/win32.h"
 #include "resources/conduit_strings.h"
 #include "settings/mail_settings.h"
 #include "text/address.h"

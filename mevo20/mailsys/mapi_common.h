@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/mail_sync.h"
-#include "os/mapi.h"
+#include "os/win32.h"
 
 class CMailSettings;
 

@@ -1,7 +1,8 @@
 #include "mailsys/mapi_thunk.h"
 
+#include "classlib/entry_point.h"
+#include "os/win32.h"
 #include "resources/conduit_strings.h"
-#include "os/modules.h"
 
 UT32PROC g_pfnMapiThunk = nullptr;
 
@@ -20,8 +21,8 @@ bool IsValidModule(HMODULE hModule) { return reinterpret_cast<std::uintptr_t>(hM
 BOOL RegisterMapiThunk(HMODULE hThisModule, UINT* pnWhy) {
   if (!g_hKernel32) g_hKernel32 = LoadLibraryA(KERNEL32_LIBRARY);
   if (IsValidModule(g_hKernel32)) {
-    g_pfnUTRegister = os_modules::EntryAs<LPUTREGISTER>(GetProcAddress(g_hKernel32, "UTRegister"));
-    g_pfnUTUnRegister = os_modules::EntryAs<LPUTUNREGISTER>(GetProcAddress(g_hKernel32, "UTUnRegister"));
+    g_pfnUTRegister = kd::EntryAs<LPUTREGISTER>(GetProcAddress(g_hKernel32, "UTRegister"));
+    g_pfnUTUnRegister = kd::EntryAs<LPUTUNREGISTER>(GetProcAddress(g_hKernel32, "UTUnRegister"));
   }
 
   BOOL registered = FALSE;

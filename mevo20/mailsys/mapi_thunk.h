@@ -8,8 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "os/universal_thunk.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 constexpr const char* KERNEL32_LIBRARY = "Kernel32.Dll";
 constexpr const char* MAPITH16_LIBRARY = "MAPITH16.DLL";

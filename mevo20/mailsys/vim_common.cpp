@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "os/vim.h"
+#include "os/win32.h"
 
 CVimCommon::CVimCommon(ProgressCallback pfnProgress, const void* pSyncProperties)
     : CMailSync(pfnProgress, pSyncProperties) {}

@@ -4,9 +4,9 @@
 // MAIL_LIBRARY_MISSING. VIM names a message by an 8-byte reference, so this
 // adapter works with m_CurMailRef alone and leaves m_szCurMailId empty.
 #pragma once
+#include "classlib/entry_point.h"
 #include "mailsys/vim_common.h"
-#include "os/modules.h"
-#include "os/vim.h"
+#include "os/win32.h"
 
 // The module name the library is loaded by.
 constexpr const char* VIM32_LIBRARY = "vim32.dll";
@@ -87,5 +87,5 @@ class CVimSync : public CVimCommon {
 
 template <typename Fn>
 Fn CVimSync::Entry(const char* pszName) const {
-  return m_hVimLib ? os_modules::EntryAs<Fn>(GetProcAddress(m_hVimLib, pszName)) : nullptr;
+  return m_hVimLib ? kd::EntryAs<Fn>(GetProcAddress(m_hVimLib, pszName)) : nullptr;
 }

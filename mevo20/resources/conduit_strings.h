@@ -4,7 +4,7 @@
 // moment they are used.
 #pragma once
 #include "classlib/cstring.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 enum : UINT {
   // Sync log: handheld and disk trouble.

@@ -1,6 +1,6 @@
 #include "settings/mail_inf.h"
 
-#include "os/profile.h"
+#include "os/win32.h"
 #include "resources/conduit_strings.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "settings/mail_settings.h"
 
 #include "log/sync_log.h"
-#include "os/files.h"
-#include "os/profile.h"
+#include "os/host_ext.h"
+#include "os/win32.h"
 #include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
 

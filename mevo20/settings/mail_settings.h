@@ -4,7 +4,7 @@
 #pragma once
 #include "classlib/cstring.h"
 #include "classlib/object.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 #include "settings/password_scrambler.h"
 
 class CMailSettings : public CObject {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "os/crt.h"
-#include "os/profile.h"
+#include "os/host_ext.h"
+#include "os/win32.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "classlib/cstring.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 constexpr int PASSWORD_SLOTS = 32;
 

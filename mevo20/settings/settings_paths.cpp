@@ -1,6 +1,6 @@
 #include "settings/settings_paths.h"
 
-#include "os/paths.h"
+#include "os/host_ext.h"
 #include "resources/conduit_strings.h"
 
 namespace {

@@ -6,24 +6,27 @@
 
 #include "classlib/exceptions.h"
 #include "classlib/file.h"
+#include "classlib/replacement_file.h"
 #include "os/win32.h"
 
 IMPLEMENT_SERIAL(CMessageMgr, CObject, 1)
 
 namespace {
 
-// Many messages share a key (record id 0 before their first copy, an empty
-// mail id between runs), so the numbers are a set: adding and dropping one
-// costs the same however many share it.
-void InsertNumber(std::set<std::size_t>& numbers, std::size_t n) { numbers.insert(n); }
+template <typename Map, typename Key>
+void InsertNumber(Map& map, const Key& key, std::size_t n) {
+  const auto [it, added] = map.try_emplace(key, n);
+  if (!added) it->second.Insert(n);
+}
 
 template <typename Map, typename Key>
 void EraseNumber(Map& map, const Key& key, std::size_t n) {
   const auto it = map.find(key);
-  if (it == map.end()) return;
-  it->second.erase(n);
-  if (it->second.empty()) map.erase(it);
+  if (it != map.end() && !it->second.Erase(n)) map.erase(it);
 }
+
+// The largest single read of a load.
+constexpr std::size_t kLoadBlockBytes = 1 << 20;
 
 // A cause number is never 0 once something failed.
 LONG CauseOf(int cause) { return cause != 0 ? cause : CFileException::generic; }
@@ -64,7 +67,7 @@ BOOL CMessageMgr::SetAt(int nIndex, CMessage* pMessage) {
 
 int CMessageMgr::FindByRecordId(LONG nRecordId, CMessage** ppMessage) const {
   const auto it = m_byRecordId.find(nRecordId);
-  const int found = it == m_byRecordId.end() ? -1 : static_cast<int>(*it->second.begin());
+  const int found = it == m_byRecordId.end() ? -1 : static_cast<int>(it->second.Lowest());
   if (ppMessage) *ppMessage = GetAt(found);
   return found;
 }
@@ -72,24 +75,23 @@ int CMessageMgr::FindByRecordId(LONG nRecordId, CMessage** ppMessage) const {
 CMessage* CMessageMgr::FindByMailId(const CString& strMailId) const {
   const auto it = m_byMailId.find(MailIdKey(strMailId));
   if (it == m_byMailId.end()) return nullptr;
-  for (const std::size_t n : it->second)
-    if (m_Map[n]->m_strMailId == strMailId) return m_Map[n].get();
-  return nullptr;
+  const std::size_t* found = it->second.FindIf([&](std::size_t n) { return m_Map[n]->m_strMailId == strMailId; });
+  return found ? m_Map[*found].get() : nullptr;
 }
 
 CMessage* CMessageMgr::Match(const CMessage& probe) const {
   const auto it = m_byMatchKey.find(MatchKey(probe));
   if (it == m_byMatchKey.end()) return nullptr;
-  for (const std::size_t n : it->second) {
-    CMessage& stored = *m_Map[n];
-    if (stored.m_strSubject != probe.m_strSubject.Get() || stored.m_strFromAddr != probe.m_strFromAddr.Get()) continue;
+  const std::size_t* found = it->second.FindIf([&](std::size_t n) {
+    const CMessage& stored = *m_Map[n];
+    if (stored.m_strSubject != probe.m_strSubject.Get() || stored.m_strFromAddr != probe.m_strFromAddr.Get())
+      return false;
     // A stored copy dated any time earlier is the same mail; one dated a
     // minute or more later is not.
-    if ((stored.m_Date - probe.m_Date).GetTotalSeconds() >= 60) continue;
-    if (stored.m_nCategory != probe.m_nCategory) continue;
-    if (SameBody(stored, probe)) return &stored;
-  }
-  return nullptr;
+    if ((stored.m_Date - probe.m_Date).GetTotalSeconds() >= 60) return false;
+    return stored.m_nCategory == probe.m_nCategory && SameBody(stored, probe);
+  });
+  return found ? m_Map[*found].get() : nullptr;
 }
 
 void CMessageMgr::RemoveAll() {
@@ -116,9 +118,9 @@ std::size_t CMessageMgr::MatchKey(const CMessage& message) {
 
 void CMessageMgr::Index(CMessage& message) {
   const std::size_t n = message.m_nStoreIndex;
-  InsertNumber(m_byRecordId[message.m_nRecordId], n);
-  InsertNumber(m_byMailId[MailIdKey(message.m_strMailId)], n);
-  InsertNumber(m_byMatchKey[MatchKey(message)], n);
+  InsertNumber(m_byRecordId, static_cast<LONG>(message.m_nRecordId), n);
+  InsertNumber(m_byMailId, MailIdKey(message.m_strMailId), n);
+  InsertNumber(m_byMatchKey, MatchKey(message), n);
 }
 
 void CMessageMgr::Unindex(CMessage& message) {
@@ -177,7 +179,11 @@ LONG CMessageMgr::Load(const char* pszPath) {
   CFileException error;
   if (!file.Open(pszPath, CFile::modeRead | CFile::shareDenyWrite, &error)) return CauseOf(error.m_cause);
   try {
-    CArchive ar(&file, CArchive::load, 4096);
+    // Large reads, so that the file is read in a few calls and nearly every
+    // text is copied straight out of the buffer; no larger than that, so the
+    // bytes never sit in memory twice beside the messages made of them.
+    const auto length = static_cast<std::size_t>(file.GetLength());
+    CArchive ar(&file, CArchive::load, static_cast<int>(std::clamp<std::size_t>(length, 4096, kLoadBlockBytes)));
     Serialize(ar);
   } catch (const CFileException& e) {
     return CauseOf(e.m_cause);
@@ -192,39 +198,18 @@ LONG CMessageMgr::Load(const char* pszPath) {
 LONG CMessageMgr::Save(const char* pszPath) {
   DropRemoved();
   // The old store stays whole until the new one is complete on disk.
-  const CString tempPath = CString(pszPath) + ".tmp";
-  const LONG status = WriteStoreFile(tempPath);
-  if (status != 0) {
-    DeleteFileA(tempPath);
-    return status;
-  }
-  if (!MoveFileExA(tempPath, pszPath, MOVEFILE_REPLACE_EXISTING)) {
-    const LONG cause = CauseOf(CFileException::OsErrorToException(static_cast<LONG>(GetLastError())));
-    DeleteFileA(tempPath);
-    return cause;
-  }
-  return 0;
-}
-
-LONG CMessageMgr::WriteStoreFile(const char* pszPath) {
-  CFile file;
-  CFileException error;
-  if (!file.Open(pszPath, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error))
-    return CauseOf(error.m_cause);
+  CReplacementFile replacement(pszPath, ".tmp");
   try {
-    CArchive ar(&file, CArchive::store, 4096);
+    replacement.Begin();
+    CArchive ar(&replacement.File(), CArchive::store, 4096);
     Serialize(ar);
     ar.Close();
-    file.Flush();
-    file.Close();
+    replacement.Commit();
   } catch (const CFileException& e) {
-    file.Abort();
     return CauseOf(e.m_cause);
   } catch (const CArchiveException& e) {
-    file.Abort();
     return CauseOf(e.m_cause);
   } catch (const CException&) {
-    file.Abort();
     return CFileException::generic;
   }
   return 0;

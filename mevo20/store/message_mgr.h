@@ -10,13 +10,13 @@
 #pragma once
 #include <cstddef>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "classlib/archive.h"
 #include "classlib/object.h"
 #include "store/message.h"
+#include "store/store_numbers.h"
 #include "store/store_status.h"
 
 class CMessageMgr : public CObject {
@@ -69,9 +69,8 @@ class CMessageMgr : public CObject {
   friend void StoreKeyChanging(CMessage*);
   friend void StoreKeyChanged(CMessage*);
 
-  // Numbers of the messages sharing a key, ascending. Texts are indexed by
-  // their hash; a lookup checks the texts of the messages it finds.
-  using Numbers = std::set<std::size_t>;
+  // Texts are indexed by their hash; a lookup checks the texts of the
+  // messages it finds.
   static std::size_t MailIdKey(const CString& mailId);
   static std::size_t MatchKey(const CMessage& message);
 
@@ -80,10 +79,9 @@ class CMessageMgr : public CObject {
   void Unindex(CMessage& message);
   void Reindex();
   void DropRemoved();
-  LONG WriteStoreFile(const char* pszPath);
 
   std::vector<std::unique_ptr<CMessage>> m_Map;
-  std::unordered_map<LONG, Numbers> m_byRecordId;
-  std::unordered_map<std::size_t, Numbers> m_byMailId;
-  std::unordered_map<std::size_t, Numbers> m_byMatchKey;
+  std::unordered_map<LONG, CStoreNumbers> m_byRecordId;
+  std::unordered_map<std::size_t, CStoreNumbers> m_byMailId;
+  std::unordered_map<std::size_t, CStoreNumbers> m_byMatchKey;
 };

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "../../peers/mapith16_scripted/scripted_thunk.h"
+#include "classlib/entry_point.h"
 #include "mailsys/mapi16_sync.h"
 #include "mapi_fixture.h"
+#include "os/module_names.h"
 #include "test_support/env_guard.h"
 #include "test_support/time_zone.h"
 
@@ -46,7 +48,7 @@ inline HMODULE ThisProgram() { return GetModuleHandleA(nullptr); }
 class CScriptedSide {
  public:
   CScriptedSide() : m_hLibrary(LoadLibraryA(MAPITH16_LIBRARY)) {
-    if (m_hLibrary) m_script = os_modules::EntryAs<ScriptedThunkFn>(GetProcAddress(m_hLibrary, "ScriptedThunk"))();
+    if (m_hLibrary) m_script = kd::EntryAs<ScriptedThunkFn>(GetProcAddress(m_hLibrary, "ScriptedThunk"))();
     if (m_script) *m_script = CThunkScript{};
   }
   ~CScriptedSide() {

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "../../peers/mapi32_scripted/scripted_mapi.h"
+#include "classlib/entry_point.h"
 #include "log_capture.h"
 #include "mail_system_log.h"
 #include "mailsys/mapi32_sync.h"
+#include "os/module_names.h"
 #include "os/modules.h"
 #include "settings/mail_settings.h"
 #include "test_support/env_guard.h"
@@ -96,7 +98,7 @@ class ScriptedMapiTest : public MapiAdapterTest {
     UseLibrary(kScriptedLibrary);
     m_hLibrary = LoadLibraryA(MAPI32_LIBRARY);
     ASSERT_NE(m_hLibrary, nullptr) << "the scripted library is built into " << BuildLibFolder();
-    m_script = os_modules::EntryAs<ScriptedMapiFn>(GetProcAddress(m_hLibrary, "ScriptedMapi"))();
+    m_script = kd::EntryAs<ScriptedMapiFn>(GetProcAddress(m_hLibrary, "ScriptedMapi"))();
     *m_script = CMapiScript{};
   }
   void TearDown() override {

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "../../peers/vim32_scripted/scripted_vim.h"
+#include "classlib/entry_point.h"
 #include "log_capture.h"
 #include "mail_system_log.h"
 #include "mailsys/vim_sync.h"
+#include "os/module_names.h"
 #include "os/modules.h"
 #include "settings/mail_settings.h"
 #include "test_support/env_guard.h"
@@ -95,7 +97,7 @@ class ScriptedVimTest : public ::testing::Test {
     m_env.Set(os_modules::kSearchPathVariable, (BuildLibFolder() / folder).string());
     m_hLibrary = LoadLibraryA(VIM32_LIBRARY);
     ASSERT_NE(m_hLibrary, nullptr) << folder << " is built into " << BuildLibFolder();
-    m_script = os_modules::EntryAs<ScriptedVimFn>(GetProcAddress(m_hLibrary, "ScriptedVim"))();
+    m_script = kd::EntryAs<ScriptedVimFn>(GetProcAddress(m_hLibrary, "ScriptedVim"))();
     *m_script = CVimScript{};
   }
 

@@ -3,6 +3,7 @@
 // goes to the file at once.
 #include "conmgr20.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -148,8 +149,10 @@ std::int32_t SyncGetDBRecordCount(std::uint8_t handle, std::uint16_t* count) {
   OpenDatabase* db = nullptr;
   if (const std::int32_t status = Check("SyncGetDBRecordCount", handle, &db)) return status;
   if (!count) return CM_BAD_ARGUMENT;
-  *count = static_cast<std::uint16_t>(File().Records(db->key).size());
-  return File().LastError().empty() ? CM_OK : CM_STORAGE_FAILED;
+  const auto records = File().RecordCount(db->key);
+  if (!records) return CM_STORAGE_FAILED;
+  *count = static_cast<std::uint16_t>(*records);
+  return CM_OK;
 }
 
 std::int32_t SyncReadPositionXMap(CmPositionMapRequest* request) {
@@ -157,12 +160,11 @@ std::int32_t SyncReadPositionXMap(CmPositionMapRequest* request) {
   if (!request || !request->buffer) return CM_BAD_ARGUMENT;
   OpenDatabase* db = Find(request->handle);
   if (!db) return CM_NOT_OPEN;
-  const auto records = File().Records(db->key);
+  const auto ids = File().RecordIds(db->key, request->firstPosition,
+                                    std::min<std::size_t>(request->idsWanted, request->bufferBytes / 4u));
   std::size_t n = 0;
-  for (std::size_t i = request->firstPosition; i < records.size() && n < request->idsWanted &&
-                                               n < request->bufferBytes / 4u;
-       ++i, ++n) {
-    const std::uint32_t id = records[i].id;
+  for (; n < ids.size(); ++n) {
+    const std::uint32_t id = ids[n];
     std::uint8_t* out = request->buffer + 4 * n;
     out[0] = static_cast<std::uint8_t>(id >> 24);
     out[1] = static_cast<std::uint8_t>(id >> 16);

@@ -164,6 +164,25 @@ std::vector<CmRecord> CHandheldFile::Records(std::int64_t db) {
   return list;
 }
 
+std::optional<std::size_t> CHandheldFile::RecordCount(std::int64_t db) {
+  m_lastError.clear();
+  CStatement q(m_db, "SELECT COUNT(*) FROM records WHERE db = ?");
+  q.Bind(1, db);
+  if (q.Row()) return static_cast<std::size_t>(q.Int(0));
+  Fail();
+  return std::nullopt;
+}
+
+std::vector<std::uint32_t> CHandheldFile::RecordIds(std::int64_t db, std::size_t first, std::size_t count) {
+  m_lastError.clear();
+  std::vector<std::uint32_t> ids;
+  CStatement q(m_db, "SELECT id FROM records WHERE db = ? ORDER BY position LIMIT ? OFFSET ?");
+  q.Bind(1, db).Bind(2, static_cast<std::int64_t>(count)).Bind(3, static_cast<std::int64_t>(first));
+  while (q.Row()) ids.push_back(static_cast<std::uint32_t>(q.Int(0)));
+  if (!q.Ok()) Fail();
+  return ids;
+}
+
 std::optional<CmRecord> CHandheldFile::RecordById(std::int64_t db, std::uint32_t id) {
   m_lastError.clear();
   CStatement q(m_db, (std::string("SELECT ") + kRecordColumns +

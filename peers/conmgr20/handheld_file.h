@@ -60,6 +60,11 @@ class CHandheldFile {
 
   // Records in position order.
   std::vector<CmRecord> Records(std::int64_t db);
+  // How many records there are, without reading them; none on failure.
+  std::optional<std::size_t> RecordCount(std::int64_t db);
+  // The ids of up to `count` records in position order from the position
+  // numbered `first` (0 the first record), without reading their data.
+  std::vector<std::uint32_t> RecordIds(std::int64_t db, std::size_t first, std::size_t count);
   std::optional<CmRecord> RecordById(std::int64_t db, std::uint32_t id);
   enum class eWhich { NotDeletedInCategory, Modified };
   // The first record after the position (or from the start when null) that

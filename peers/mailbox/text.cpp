@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace mailbox {
 

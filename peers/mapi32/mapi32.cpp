@@ -7,7 +7,8 @@
 
 #include "buffers.h"
 #include "mailbox/mime.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
+#include "os/mapi_limits.h"
 #include "read_mail.h"
 #include "resolve.h"
 #include "send_mail.h"
@@ -59,12 +60,12 @@ mailbox::MailMessage ParseStored(const std::string& bytes) {
 // A build for tests of callers that must cope with a missing entry point.
 #define KD_FINDNEXT_EXPORT
 #else
-#define KD_FINDNEXT_EXPORT KD_EXPORT
+#define KD_FINDNEXT_EXPORT DECLSPEC_EXPORT
 #endif
 
 extern "C" {
 
-KD_EXPORT ULONG KD_MAPI_CALL MAPILogon(ULONG_PTR, LPSTR lpszProfileName, LPSTR lpszPassword, FLAGS, ULONG,
+DECLSPEC_EXPORT ULONG WINAPI MAPILogon(ULONG_PTR, LPSTR lpszProfileName, LPSTR lpszPassword, FLAGS, ULONG,
                                        LPLHANDLE lplhSession) {
   return Guarded([&]() -> ULONG {
     if (!lplhSession) return MAPI_E_FAILURE;
@@ -80,11 +81,11 @@ KD_EXPORT ULONG KD_MAPI_CALL MAPILogon(ULONG_PTR, LPSTR lpszProfileName, LPSTR l
   });
 }
 
-KD_EXPORT ULONG KD_MAPI_CALL MAPILogoff(LHANDLE lhSession, ULONG_PTR, FLAGS, ULONG) {
+DECLSPEC_EXPORT ULONG WINAPI MAPILogoff(LHANDLE lhSession, ULONG_PTR, FLAGS, ULONG) {
   return Guarded([&]() -> ULONG { return mapi32::CloseSession(lhSession) ? SUCCESS_SUCCESS : MAPI_E_INVALID_SESSION; });
 }
 
-KD_EXPORT ULONG KD_MAPI_CALL MAPISendMail(LHANDLE lhSession, ULONG_PTR, lpMapiMessage lpMessage, FLAGS, ULONG) {
+DECLSPEC_EXPORT ULONG WINAPI MAPISendMail(LHANDLE lhSession, ULONG_PTR, lpMapiMessage lpMessage, FLAGS, ULONG) {
   return Guarded([&]() -> ULONG {
     std::shared_ptr<const Session> session;
     if (const ULONG status = WithSessionOrLogon(lhSession, session)) return status;
@@ -93,7 +94,7 @@ KD_EXPORT ULONG KD_MAPI_CALL MAPISendMail(LHANDLE lhSession, ULONG_PTR, lpMapiMe
   });
 }
 
-KD_FINDNEXT_EXPORT ULONG KD_MAPI_CALL MAPIFindNext(LHANDLE lhSession, ULONG_PTR, LPSTR lpszMessageType,
+KD_FINDNEXT_EXPORT ULONG WINAPI MAPIFindNext(LHANDLE lhSession, ULONG_PTR, LPSTR lpszMessageType,
                                                    LPSTR lpszSeedMessageID, FLAGS flFlags, ULONG,
                                                    LPSTR lpszMessageID) {
   return Guarded([&]() -> ULONG {
@@ -120,7 +121,7 @@ KD_FINDNEXT_EXPORT ULONG KD_MAPI_CALL MAPIFindNext(LHANDLE lhSession, ULONG_PTR,
   });
 }
 
-KD_EXPORT ULONG KD_MAPI_CALL MAPIReadMail(LHANDLE lhSession, ULONG_PTR, LPSTR lpszMessageID, FLAGS flFlags, ULONG,
+DECLSPEC_EXPORT ULONG WINAPI MAPIReadMail(LHANDLE lhSession, ULONG_PTR, LPSTR lpszMessageID, FLAGS flFlags, ULONG,
                                           lpMapiMessage* lppMessage) {
   return Guarded([&]() -> ULONG {
     std::shared_ptr<const Session> session;
@@ -145,7 +146,7 @@ KD_EXPORT ULONG KD_MAPI_CALL MAPIReadMail(LHANDLE lhSession, ULONG_PTR, LPSTR lp
   });
 }
 
-KD_EXPORT ULONG KD_MAPI_CALL MAPIDeleteMail(LHANDLE lhSession, ULONG_PTR, LPSTR lpszMessageID, FLAGS, ULONG) {
+DECLSPEC_EXPORT ULONG WINAPI MAPIDeleteMail(LHANDLE lhSession, ULONG_PTR, LPSTR lpszMessageID, FLAGS, ULONG) {
   return Guarded([&]() -> ULONG {
     std::shared_ptr<const Session> session;
     if (const ULONG status = WithSession(lhSession, session)) return status;
@@ -155,11 +156,11 @@ KD_EXPORT ULONG KD_MAPI_CALL MAPIDeleteMail(LHANDLE lhSession, ULONG_PTR, LPSTR 
   });
 }
 
-KD_EXPORT ULONG KD_MAPI_CALL MAPIFreeBuffer(LPVOID pv) {
+DECLSPEC_EXPORT ULONG WINAPI MAPIFreeBuffer(LPVOID pv) {
   return Guarded([&]() -> ULONG { return mapi32::FreeHandedOut(pv); });
 }
 
-KD_EXPORT ULONG KD_MAPI_CALL MAPIResolveName(LHANDLE lhSession, ULONG_PTR, LPSTR lpszName, FLAGS, ULONG,
+DECLSPEC_EXPORT ULONG WINAPI MAPIResolveName(LHANDLE lhSession, ULONG_PTR, LPSTR lpszName, FLAGS, ULONG,
                                              lpMapiRecipDesc* lppRecip) {
   return Guarded([&]() -> ULONG {
     std::shared_ptr<const Session> session;

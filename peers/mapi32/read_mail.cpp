@@ -11,7 +11,7 @@
 
 #include "buffers.h"
 #include "mailbox/text.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace mapi32 {
 namespace {

@@ -1,6 +1,6 @@
 #include "resolve.h"
 
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace mapi32 {
 namespace {

@@ -7,7 +7,7 @@
 #include "mailbox/mime.h"
 #include "mailbox/submit.h"
 #include "mailbox/text.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "resolve.h"
 
 namespace mapi32 {

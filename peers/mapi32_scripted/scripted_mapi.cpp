@@ -1,5 +1,6 @@
 // The scripted Simple MAPI library: each entry point records its call, then
 // returns the failure the script names, or does what the script describes.
+#include "os/mapi_limits.h"
 #include "scripted_mapi.h"
 
 #include <cstdio>
@@ -53,14 +54,14 @@ CSentMail CopyMessage(const MapiMessage& m) {
 #ifdef KD_SCRIPTED_MAPI_LOGON_ONLY
 #define KD_SIMPLE_MAPI_EXPORT
 #else
-#define KD_SIMPLE_MAPI_EXPORT KD_EXPORT
+#define KD_SIMPLE_MAPI_EXPORT DECLSPEC_EXPORT
 #endif
 
 extern "C" {
 
-KD_EXPORT CMapiScript* ScriptedMapi() { return &g_script; }
+DECLSPEC_EXPORT CMapiScript* ScriptedMapi() { return &g_script; }
 
-KD_EXPORT ULONG KD_MAPI_CALL MAPILogon(ULONG_PTR ulUIParam, LPSTR lpszProfileName, LPSTR lpszPassword,
+DECLSPEC_EXPORT ULONG WINAPI MAPILogon(ULONG_PTR ulUIParam, LPSTR lpszProfileName, LPSTR lpszPassword,
                                        FLAGS flFlags, ULONG ulReserved, LPLHANDLE lplhSession) {
   const ULONG status = Call("MAPILogon", Number(ulUIParam) + ", " + Text(lpszProfileName) + ", " +
                                              Text(lpszPassword) + ", " + Hex(flFlags) + ", " + Number(ulReserved));
@@ -68,13 +69,13 @@ KD_EXPORT ULONG KD_MAPI_CALL MAPILogon(ULONG_PTR ulUIParam, LPSTR lpszProfileNam
   return status;
 }
 
-KD_SIMPLE_MAPI_EXPORT ULONG KD_MAPI_CALL MAPILogoff(LHANDLE lhSession, ULONG_PTR ulUIParam, FLAGS flFlags,
+KD_SIMPLE_MAPI_EXPORT ULONG WINAPI MAPILogoff(LHANDLE lhSession, ULONG_PTR ulUIParam, FLAGS flFlags,
                                                     ULONG ulReserved) {
   return Call("MAPILogoff",
               Number(lhSession) + ", " + Number(ulUIParam) + ", " + Hex(flFlags) + ", " + Number(ulReserved));
 }
 
-KD_SIMPLE_MAPI_EXPORT ULONG KD_MAPI_CALL MAPISendMail(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMessage lpMessage,
+KD_SIMPLE_MAPI_EXPORT ULONG WINAPI MAPISendMail(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMessage lpMessage,
                                                       FLAGS flFlags, ULONG ulReserved) {
   const ULONG status = Call("MAPISendMail", Number(lhSession) + ", " + Number(ulUIParam) + ", " +
                                                 (lpMessage ? "message" : "null") + ", " + Hex(flFlags) + ", " +
@@ -83,7 +84,7 @@ KD_SIMPLE_MAPI_EXPORT ULONG KD_MAPI_CALL MAPISendMail(LHANDLE lhSession, ULONG_P
   return status;
 }
 
-KD_SIMPLE_MAPI_EXPORT ULONG KD_MAPI_CALL MAPIFindNext(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageType,
+KD_SIMPLE_MAPI_EXPORT ULONG WINAPI MAPIFindNext(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageType,
                                                       LPSTR lpszSeedMessageID, FLAGS flFlags, ULONG ulReserved,
                                                       LPSTR lpszMessageID) {
   if (const ULONG status = Call("MAPIFindNext", Number(lhSession) + ", " + Number(ulUIParam) + ", " +
@@ -102,7 +103,7 @@ KD_SIMPLE_MAPI_EXPORT ULONG KD_MAPI_CALL MAPIFindNext(LHANDLE lhSession, ULONG_P
   return SUCCESS_SUCCESS;
 }
 
-KD_SIMPLE_MAPI_EXPORT ULONG KD_MAPI_CALL MAPIReadMail(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageID,
+KD_SIMPLE_MAPI_EXPORT ULONG WINAPI MAPIReadMail(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageID,
                                                       FLAGS flFlags, ULONG ulReserved, lpMapiMessage* lppMessage) {
   const ULONG status = Call("MAPIReadMail", Number(lhSession) + ", " + Number(ulUIParam) + ", " +
                                                 Text(lpszMessageID) + ", " + Hex(flFlags) + ", " + Number(ulReserved));
@@ -110,20 +111,20 @@ KD_SIMPLE_MAPI_EXPORT ULONG KD_MAPI_CALL MAPIReadMail(LHANDLE lhSession, ULONG_P
   return status;
 }
 
-KD_SIMPLE_MAPI_EXPORT ULONG KD_MAPI_CALL MAPIDeleteMail(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageID,
+KD_SIMPLE_MAPI_EXPORT ULONG WINAPI MAPIDeleteMail(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageID,
                                                         FLAGS flFlags, ULONG ulReserved) {
   return Call("MAPIDeleteMail", Number(lhSession) + ", " + Number(ulUIParam) + ", " + Text(lpszMessageID) + ", " +
                                     Hex(flFlags) + ", " + Number(ulReserved));
 }
 
-KD_SIMPLE_MAPI_EXPORT ULONG KD_MAPI_CALL MAPIFreeBuffer(LPVOID pv) {
+KD_SIMPLE_MAPI_EXPORT ULONG WINAPI MAPIFreeBuffer(LPVOID pv) {
   std::string what = !pv ? "null" : pv == g_script.readMessage ? "message" : "unknown";
   for (const auto& [name, recipient] : g_script.contacts)
     if (pv && pv == recipient) what = "recipient " + Text(name.c_str());
   return Call("MAPIFreeBuffer", what);
 }
 
-KD_SIMPLE_MAPI_EXPORT ULONG KD_MAPI_CALL MAPIResolveName(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszName,
+KD_SIMPLE_MAPI_EXPORT ULONG WINAPI MAPIResolveName(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszName,
                                                          FLAGS flFlags, ULONG ulReserved, lpMapiRecipDesc* lppRecip) {
   if (const ULONG status = Call("MAPIResolveName", Number(lhSession) + ", " + Number(ulUIParam) + ", " +
                                                        Text(lpszName) + ", " + Hex(flFlags) + ", " +

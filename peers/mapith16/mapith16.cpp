@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "classlib/entry_point.h"
 #include "os/mapi.h"
 #include "os/modules.h"
 #include "os/universal_thunk.h"
@@ -36,7 +37,7 @@ class CSixteenBitSide {
  private:
   template <typename Fn>
   Fn Entry(const char* name) const {
-    return os_modules::EntryAs<Fn>(GetProcAddress(m_hMapi, name));
+    return kd::EntryAs<Fn>(GetProcAddress(m_hMapi, name));
   }
 
   DWORD Logon(LPSTR user, LPSTR password);
@@ -181,9 +182,9 @@ void CSixteenBitSide::Term() {
 extern "C" {
 
 // Ready when the Simple MAPI library is there to serve the requests.
-KD_EXPORT DWORD KD_UT_CALL UTInit(UT16CBPROC, LPVOID) { return g_side.LoadSimpleMapi() ? 1 : 0; }
+DECLSPEC_EXPORT DWORD WINAPI UTInit(UT16CBPROC, LPVOID) { return g_side.LoadSimpleMapi() ? 1 : 0; }
 
-KD_EXPORT DWORD KD_UT_CALL UTProc(LPVOID lpBuff, DWORD dwUserDefined) {
+DECLSPEC_EXPORT DWORD WINAPI UTProc(LPVOID lpBuff, DWORD dwUserDefined) {
   auto* block = static_cast<ThunkWord*>(lpBuff);
   std::string why = ShapeMismatch(dwUserDefined, block);
   if (why.empty() && block) why = ValueMismatch(dwUserDefined, block);

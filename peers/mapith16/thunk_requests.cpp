@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "classlib/entry_point.h"
 #include "os/kernel32/thunk_translations.h"
 #include "os/modules.h"
 
@@ -29,7 +30,7 @@ const std::map<DWORD, CRequestShape>& Shapes() {
 // The words the kernel that called reports as translated.
 std::vector<LPVOID*> TranslatedWords() {
   std::vector<LPVOID*> words;
-  const auto translated = os_modules::EntryAs<LPUTTRANSLATEDWORDS>(
+  const auto translated = kd::EntryAs<LPUTTRANSLATEDWORDS>(
       GetProcAddress(GetModuleHandleA("Kernel32.Dll"), UT_TRANSLATED_WORDS));
   for (LPVOID* const* list = translated ? translated() : nullptr; list && *list; ++list) words.push_back(*list);
   return words;

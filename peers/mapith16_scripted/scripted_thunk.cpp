@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "os/mapi_limits.h"
 #include "os/universal_thunk.h"
 
 namespace {
@@ -56,14 +57,14 @@ void Answer(DWORD number, const ThunkWord* block) {
 
 extern "C" {
 
-KD_EXPORT CThunkScript* ScriptedThunk() { return &g_script; }
+DECLSPEC_EXPORT CThunkScript* ScriptedThunk() { return &g_script; }
 
-KD_EXPORT DWORD KD_UT_CALL UTInit(UT16CBPROC, LPVOID) {
+DECLSPEC_EXPORT DWORD WINAPI UTInit(UT16CBPROC, LPVOID) {
   ++g_script.inits;
   return g_script.initResult;
 }
 
-KD_EXPORT DWORD KD_UT_CALL UTProc(LPVOID lpBuff, DWORD dwUserDefined) {
+DECLSPEC_EXPORT DWORD WINAPI UTProc(LPVOID lpBuff, DWORD dwUserDefined) {
   const auto* block = static_cast<const ThunkWord*>(lpBuff);
   g_script.requests.push_back(Record(dwUserDefined, block));
   const auto scripted = g_script.statuses.find(dwUserDefined);

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "classlib/entry_point.h"
 #include "commands.h"
 #include "conmgr20.h"
 #include "kvlog20.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "os/modules.h"
 #include "os/profile.h"
 #include "run_progress.h"
@@ -43,10 +44,10 @@ class CConduit {
       error = "no se ha podido cargar el conducto " + path;
       return false;
     }
-    version = os_modules::EntryAs<GetConduitVersionFn>(GetProcAddress(m_module, "GetConduitVersion"));
-    name = os_modules::EntryAs<GetConduitNameFn>(GetProcAddress(m_module, "GetConduitName"));
-    open = os_modules::EntryAs<OpenConduitFn>(GetProcAddress(m_module, "OpenConduit"));
-    configure = os_modules::EntryAs<ConfigureConduitFn>(GetProcAddress(m_module, "ConfigureConduit"));
+    version = kd::EntryAs<GetConduitVersionFn>(GetProcAddress(m_module, "GetConduitVersion"));
+    name = kd::EntryAs<GetConduitNameFn>(GetProcAddress(m_module, "GetConduitName"));
+    open = kd::EntryAs<OpenConduitFn>(GetProcAddress(m_module, "OpenConduit"));
+    configure = kd::EntryAs<ConfigureConduitFn>(GetProcAddress(m_module, "ConfigureConduit"));
     if (!version || !name || !open || !configure) {
       error = "el conducto " + path + " no exporta las cuatro funciones";
       return false;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "commands.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 extern char** environ;
 

@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 #include "commands.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "os/profile.h"
+#include "os/text.h"
 #include "os/win_types.h"
 #include "sync_host.h"
 
@@ -46,13 +47,13 @@ void SetHostProfilePath(const std::string& path) { App().profilePath = path; }
 
 extern "C" {
 
-KD_EXPORT const char* HostAppGetHelpFilePath() { return App().helpFilePath.c_str(); }
+DECLSPEC_EXPORT const char* HostAppGetHelpFilePath() { return App().helpFilePath.c_str(); }
 
-KD_EXPORT void HostAppSetHelpFilePath(const char* path) { App().helpFilePath = path ? path : ""; }
+DECLSPEC_EXPORT void HostAppSetHelpFilePath(const char* path) { App().helpFilePath = path ? path : ""; }
 
 // The application profile; the program's own path answers for KelvanePath in
 // [Core] when the profile does not name it, as an installed sync manager's does.
-KD_EXPORT std::uint32_t HostAppGetProfileString(const char* section, const char* key, const char* fallback,
+DECLSPEC_EXPORT std::uint32_t HostAppGetProfileString(const char* section, const char* key, const char* fallback,
                                                 char* buffer, std::uint32_t size) {
   if (!buffer || size == 0) return 0;
   const DWORD n = GetPrivateProfileStringA(section, key, "", buffer, size, App().profilePath.c_str());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace vim32 {
 

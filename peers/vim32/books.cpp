@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "attributes.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace vim32 {
 namespace {

@@ -7,7 +7,7 @@
 #include "attributes.h"
 #include "mailbox/text.h"
 #include "messages.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace vim32 {
 namespace {

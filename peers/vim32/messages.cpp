@@ -2,7 +2,7 @@
 
 #include "attributes.h"
 #include "mailbox/mime.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace vim32 {
 

@@ -8,7 +8,7 @@
 #include "attributes.h"
 #include "mailbox/mime.h"
 #include "mailbox/text.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace vim32 {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "mailbox/settings_file.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace vim32 {
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include "books.h"
 #include "inbox.h"
 #include "objects.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "outgoing.h"
 #include "trace.h"
 
@@ -45,12 +45,12 @@ std::string Utf8(LPCSTR text) { return text ? cp1252::ToUtf8(text) : std::string
 // A build for tests of callers that must cope with a missing entry point.
 #define KD_ENUMERATE_EXPORT
 #else
-#define KD_ENUMERATE_EXPORT KD_EXPORT
+#define KD_ENUMERATE_EXPORT DECLSPEC_EXPORT
 #endif
 
 extern "C" {
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMInitialize() {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMInitialize() {
   try {
     const auto lock = VIMLock();
     CountInitialize();
@@ -60,7 +60,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMInitialize() {
   }
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMTerminate() {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMTerminate() {
   try {
     const auto lock = VIMLock();
     return CountTerminate() ? VIMSTS_SUCCESS : VIMSTS_NOT_INITIALIZED;
@@ -69,7 +69,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMTerminate() {
   }
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMQueryCapability(WORD wCapability, WORD wSize, LPVOID pValue) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMQueryCapability(WORD wCapability, WORD wSize, LPVOID pValue) {
   return Call([&]() -> VIMSTATUS {
     if (wCapability != VIMC_VERSION) return VIMSTS_NOT_SUPPORTED;
     if (!pValue || wSize < sizeof(DWORD)) return VIMSTS_BAD_PARAM;
@@ -79,7 +79,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMQueryCapability(WORD wCapability, WORD wSize,
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenSession(LPCSTR pszPostOffice, LPCSTR pszUser, LPCSTR pszPassword,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMOpenSession(LPCSTR pszPostOffice, LPCSTR pszUser, LPCSTR pszPassword,
                                                DWORD dwVersion, WORD, VIMSESSION* phSession) {
   return Call([&]() -> VIMSTATUS {
     if (!phSession) return VIMSTS_BAD_PARAM;
@@ -96,13 +96,13 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenSession(LPCSTR pszPostOffice, LPCSTR pszU
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCloseSession(VIMSESSION hSession) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMCloseSession(VIMSESSION hSession) {
   return Call([&]() -> VIMSTATUS {
     return TheObjects().sessions.Close(hSession) ? VIMSTS_SUCCESS : VIMSTS_INVALID_OBJECT;
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenMessageContainer(VIMSESSION hSession, LPCSTR pszName,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMOpenMessageContainer(VIMSESSION hSession, LPCSTR pszName,
                                                         VIMCONTAINER* phContainer) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<const Session> session;
@@ -115,13 +115,13 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenMessageContainer(VIMSESSION hSession, LPC
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCloseMessageContainer(VIMCONTAINER hContainer) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMCloseMessageContainer(VIMCONTAINER hContainer) {
   return Call([&]() -> VIMSTATUS {
     return TheObjects().containers.Close(hContainer) ? VIMSTS_SUCCESS : VIMSTS_INVALID_OBJECT;
   });
 }
 
-KD_ENUMERATE_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessages(VIMCONTAINER hContainer, VIMREF* pPosition,
+KD_ENUMERATE_EXPORT VIMSTATUS WINAPI VIMEnumerateMessages(VIMCONTAINER hContainer, VIMREF* pPosition,
                                                                std::int16_t nDirection, WORD wAttrCount,
                                                                VIMATTRDESC* pAttrs, WORD* pwCount, WORD wFilter,
                                                                LPCVOID pFilterValue, WORD, WORD* pwMore) {
@@ -137,7 +137,7 @@ KD_ENUMERATE_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessages(VIMCONTAINER hCon
   return result;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenMessage(VIMCONTAINER hContainer, VIMREF message, WORD,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMOpenMessage(VIMCONTAINER hContainer, VIMREF message, WORD,
                                                VIMMESSAGE* phMessage) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<Container> inbox;
@@ -150,7 +150,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenMessage(VIMCONTAINER hContainer, VIMREF m
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMRemoveMessage(VIMCONTAINER hContainer, VIMREF message) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMRemoveMessage(VIMCONTAINER hContainer, VIMREF message) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<Container> inbox;
     if (const VIMSTATUS status = Lookup(TheObjects().containers, hContainer, inbox)) return status;
@@ -158,7 +158,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMRemoveMessage(VIMCONTAINER hContainer, VIMREF
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMMarkMessageAsRead(VIMCONTAINER hContainer, VIMREF message) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMMarkMessageAsRead(VIMCONTAINER hContainer, VIMREF message) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<Container> inbox;
     if (const VIMSTATUS status = Lookup(TheObjects().containers, hContainer, inbox)) return status;
@@ -166,7 +166,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMMarkMessageAsRead(VIMCONTAINER hContainer, VI
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCreateMessage(VIMSESSION hSession, LPCSTR pszType, VIMMESSAGE* phMessage) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMCreateMessage(VIMSESSION hSession, LPCSTR pszType, VIMMESSAGE* phMessage) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<const Session> session;
     if (const VIMSTATUS status = Lookup(TheObjects().sessions, hSession, session)) return status;
@@ -179,7 +179,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCreateMessage(VIMSESSION hSession, LPCSTR psz
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSendMessage(VIMMESSAGE hMessage, LPVOID, WORD) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMSendMessage(VIMMESSAGE hMessage, LPVOID, WORD) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<OutgoingMessage> message;
     if (const VIMSTATUS status = Lookup(TheObjects().outgoing, hMessage, message)) return status;
@@ -189,7 +189,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSendMessage(VIMMESSAGE hMessage, LPVOID, WORD
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCloseMessage(VIMMESSAGE hMessage) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMCloseMessage(VIMMESSAGE hMessage) {
   return Call([&]() -> VIMSTATUS {
     Objects& objects = TheObjects();
     return objects.outgoing.Close(hMessage) || objects.opened.Close(hMessage) ? VIMSTS_SUCCESS
@@ -197,7 +197,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCloseMessage(VIMMESSAGE hMessage) {
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageHeader(VIMMESSAGE hMessage, DWORD dwAttribute, DWORD dwSize,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMSetMessageHeader(VIMMESSAGE hMessage, DWORD dwAttribute, DWORD dwSize,
                                                     LPCVOID pValue) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<OutgoingMessage> message;
@@ -206,7 +206,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageHeader(VIMMESSAGE hMessage, DWORD d
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMGetMessageHeader(VIMMESSAGE hMessage, WORD wAttrCount, VIMATTRDESC* pAttrs) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMGetMessageHeader(VIMMESSAGE hMessage, WORD wAttrCount, VIMATTRDESC* pAttrs) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<OpenedMessage> message;
     if (const VIMSTATUS status = Lookup(TheObjects().opened, hMessage, message)) return status;
@@ -214,7 +214,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMGetMessageHeader(VIMMESSAGE hMessage, WORD wA
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageRecipient(VIMMESSAGE hMessage, WORD wClass,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMSetMessageRecipient(VIMMESSAGE hMessage, WORD wClass,
                                                        const VIMRECIPIENT* pRecipient) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<OutgoingMessage> message;
@@ -224,7 +224,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageRecipient(VIMMESSAGE hMessage, WORD
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessageRecipients(VIMMESSAGE hMessage, WORD wClass, VIMREF* pPosition,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMEnumerateMessageRecipients(VIMMESSAGE hMessage, WORD wClass, VIMREF* pPosition,
                                                               std::int16_t nDirection, WORD wAttrCount,
                                                               VIMATTRDESC* pAttrs, WORD* pwCount, WORD* pwMore) {
   return Call([&]() -> VIMSTATUS {
@@ -235,7 +235,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessageRecipients(VIMMESSAGE hMessag
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageItem(VIMMESSAGE hMessage, WORD wClass, LPCSTR pszType,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMSetMessageItem(VIMMESSAGE hMessage, WORD wClass, LPCSTR pszType,
                                                   LPCSTR pszFileName, WORD, const VIMBUFFERDESC* pBuffer) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<OutgoingMessage> message;
@@ -244,7 +244,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageItem(VIMMESSAGE hMessage, WORD wCla
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessageItems(VIMMESSAGE hMessage, VIMREF* pPosition,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMEnumerateMessageItems(VIMMESSAGE hMessage, VIMREF* pPosition,
                                                          std::int16_t nDirection, WORD* pwCount,
                                                          VIMITEMRECORD* pItems, WORD wFilter, LPCVOID pFilterValue,
                                                          WORD* pwMore) {
@@ -256,7 +256,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessageItems(VIMMESSAGE hMessage, VI
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenMessageItem(VIMMESSAGE hMessage, VIMREF item, LPCSTR pszType, WORD wCharSet,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMOpenMessageItem(VIMMESSAGE hMessage, VIMREF item, LPCSTR pszType, WORD wCharSet,
                                                    VIMITEM* phItem) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<OpenedMessage> message;
@@ -269,7 +269,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenMessageItem(VIMMESSAGE hMessage, VIMREF i
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMReadMessageItem(VIMITEM hItem, VIMBUFFERDESC* pBuffer) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMReadMessageItem(VIMITEM hItem, VIMBUFFERDESC* pBuffer) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<ItemReader> reader;
     if (const VIMSTATUS status = Lookup(TheObjects().items, hItem, reader)) return status;
@@ -278,13 +278,13 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMReadMessageItem(VIMITEM hItem, VIMBUFFERDESC*
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCloseMessageItem(VIMITEM hItem) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMCloseMessageItem(VIMITEM hItem) {
   return Call([&]() -> VIMSTATUS {
     return TheObjects().items.Close(hItem) ? VIMSTS_SUCCESS : VIMSTS_INVALID_OBJECT;
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateAddressBooks(VIMSESSION hSession, VIMREF* pPosition,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMEnumerateAddressBooks(VIMSESSION hSession, VIMREF* pPosition,
                                                          std::int16_t nDirection, WORD wAttrCount,
                                                          VIMATTRDESC* pAttrs, WORD* pwCount, WORD* pwMore) {
   return Call([&]() -> VIMSTATUS {
@@ -295,7 +295,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateAddressBooks(VIMSESSION hSession, VI
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenAddressBook(VIMSESSION hSession, LPCSTR pszName, VIMADDRESSBOOK* phBook) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMOpenAddressBook(VIMSESSION hSession, LPCSTR pszName, VIMADDRESSBOOK* phBook) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<const Session> session;
     if (const VIMSTATUS status = Lookup(TheObjects().sessions, hSession, session)) return status;
@@ -307,7 +307,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenAddressBook(VIMSESSION hSession, LPCSTR p
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMMatchAddressBook(VIMADDRESSBOOK hBook, LPCSTR, WORD, WORD, DWORD dwAttribute,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMMatchAddressBook(VIMADDRESSBOOK hBook, LPCSTR, WORD, WORD, DWORD dwAttribute,
                                                     LPCSTR pszValue, WORD wMatch, VIMREF* pEntry, WORD) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<OpenBook> book;
@@ -316,7 +316,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMMatchAddressBook(VIMADDRESSBOOK hBook, LPCSTR
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMGetABEntryAttributes(VIMADDRESSBOOK hBook, VIMREF entry, WORD, WORD wAttrCount,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMGetABEntryAttributes(VIMADDRESSBOOK hBook, VIMREF entry, WORD, WORD wAttrCount,
                                                         VIMATTRDESC* pAttrs) {
   return Call([&]() -> VIMSTATUS {
     std::shared_ptr<OpenBook> book;
@@ -325,7 +325,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMGetABEntryAttributes(VIMADDRESSBOOK hBook, VI
   });
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCloseAddressBook(VIMADDRESSBOOK hBook) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMCloseAddressBook(VIMADDRESSBOOK hBook) {
   return Call([&]() -> VIMSTATUS {
     return TheObjects().books.Close(hBook) ? VIMSTS_SUCCESS : VIMSTS_INVALID_OBJECT;
   });

@@ -81,20 +81,20 @@ void ReportCount(WORD* pwCount) {
 
 extern "C" {
 
-KD_EXPORT CVimScript* ScriptedVim() { return &g_script; }
+DECLSPEC_EXPORT CVimScript* ScriptedVim() { return &g_script; }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMInitialize() { return Call("VIMInitialize", ""); }
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMInitialize() { return Call("VIMInitialize", ""); }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMTerminate() { return Call("VIMTerminate", ""); }
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMTerminate() { return Call("VIMTerminate", ""); }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMQueryCapability(WORD wCapability, WORD wSize, LPVOID pValue) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMQueryCapability(WORD wCapability, WORD wSize, LPVOID pValue) {
   const VIMSTATUS status =
       Call("VIMQueryCapability", Number(wCapability) + ", " + Number(wSize) + ", " + Pointer(pValue));
   if (status == VIMSTS_SUCCESS && pValue) std::memcpy(pValue, &g_script.version, std::min<std::size_t>(wSize, 4));
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenSession(LPCSTR pszPostOffice, LPCSTR pszUser, LPCSTR pszPassword,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMOpenSession(LPCSTR pszPostOffice, LPCSTR pszUser, LPCSTR pszPassword,
                                                DWORD dwVersion, WORD wFlags, VIMSESSION* phSession) {
   const VIMSTATUS status = Call("VIMOpenSession", Text(pszPostOffice) + ", " + Text(pszUser) + ", " +
                                                       Text(pszPassword) + ", " + Hex(dwVersion) + ", " +
@@ -103,22 +103,22 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenSession(LPCSTR pszPostOffice, LPCSTR pszU
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCloseSession(VIMSESSION hSession) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMCloseSession(VIMSESSION hSession) {
   return Call("VIMCloseSession", Number(hSession));
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenMessageContainer(VIMSESSION hSession, LPCSTR pszName,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMOpenMessageContainer(VIMSESSION hSession, LPCSTR pszName,
                                                         VIMCONTAINER* phContainer) {
   const VIMSTATUS status = Call("VIMOpenMessageContainer", Number(hSession) + ", " + Text(pszName));
   if (status == VIMSTS_SUCCESS) *phContainer = g_script.container;
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCloseMessageContainer(VIMCONTAINER hContainer) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMCloseMessageContainer(VIMCONTAINER hContainer) {
   return Call("VIMCloseMessageContainer", Number(hContainer));
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessages(VIMCONTAINER hContainer, VIMREF* pPosition,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMEnumerateMessages(VIMCONTAINER hContainer, VIMREF* pPosition,
                                                      std::int16_t nDirection, WORD wAttrCount, VIMATTRDESC* pAttrs,
                                                      WORD* pwCount, WORD wFilter, LPCVOID pFilterValue, WORD wFlags,
                                                      WORD* pwMore) {
@@ -142,7 +142,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessages(VIMCONTAINER hContainer, VI
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenMessage(VIMCONTAINER hContainer, VIMREF message, WORD wFlags,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMOpenMessage(VIMCONTAINER hContainer, VIMREF message, WORD wFlags,
                                                VIMMESSAGE* phMessage) {
   const VIMSTATUS status =
       Call("VIMOpenMessage", Number(hContainer) + ", ref " + Ref(message) + ", " + Number(wFlags));
@@ -150,15 +150,15 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenMessage(VIMCONTAINER hContainer, VIMREF m
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMRemoveMessage(VIMCONTAINER hContainer, VIMREF message) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMRemoveMessage(VIMCONTAINER hContainer, VIMREF message) {
   return Call("VIMRemoveMessage", Number(hContainer) + ", ref " + Ref(message));
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMMarkMessageAsRead(VIMCONTAINER hContainer, VIMREF message) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMMarkMessageAsRead(VIMCONTAINER hContainer, VIMREF message) {
   return Call("VIMMarkMessageAsRead", Number(hContainer) + ", ref " + Ref(message));
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCreateMessage(VIMSESSION hSession, LPCSTR pszType, VIMMESSAGE* phMessage) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMCreateMessage(VIMSESSION hSession, LPCSTR pszType, VIMMESSAGE* phMessage) {
   const VIMSTATUS status = Call("VIMCreateMessage", Number(hSession) + ", " + Text(pszType));
   if (status == VIMSTS_SUCCESS) {
     g_script.outgoing = {};
@@ -167,19 +167,19 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCreateMessage(VIMSESSION hSession, LPCSTR psz
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSendMessage(VIMMESSAGE hMessage, LPVOID pReserved, WORD wFlags) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMSendMessage(VIMMESSAGE hMessage, LPVOID pReserved, WORD wFlags) {
   const VIMSTATUS status =
       Call("VIMSendMessage", Number(hMessage) + ", " + Pointer(pReserved) + ", " + Number(wFlags));
   if (status == VIMSTS_SUCCESS) g_script.outgoing.sent = true;
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCloseMessage(VIMMESSAGE hMessage) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMCloseMessage(VIMMESSAGE hMessage) {
   g_script.outgoing.closed = true;
   return Call("VIMCloseMessage", Number(hMessage));
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageHeader(VIMMESSAGE hMessage, DWORD dwAttribute, DWORD dwSize,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMSetMessageHeader(VIMMESSAGE hMessage, DWORD dwAttribute, DWORD dwSize,
                                                     LPCVOID pValue) {
   const std::string bytes = pValue ? std::string(static_cast<const char*>(pValue), dwSize) : std::string();
   std::string shown = "\"" + bytes + "\"";
@@ -194,7 +194,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageHeader(VIMMESSAGE hMessage, DWORD d
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMGetMessageHeader(VIMMESSAGE hMessage, WORD wAttrCount, VIMATTRDESC* pAttrs) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMGetMessageHeader(VIMMESSAGE hMessage, WORD wAttrCount, VIMATTRDESC* pAttrs) {
   const VIMSTATUS status = Call("VIMGetMessageHeader", Number(hMessage) + ", " + Number(wAttrCount) + ", " +
                                                            Descriptors(wAttrCount, pAttrs));
   if (status != VIMSTS_SUCCESS) return status;
@@ -205,7 +205,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMGetMessageHeader(VIMMESSAGE hMessage, WORD wA
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageRecipient(VIMMESSAGE hMessage, WORD wClass,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMSetMessageRecipient(VIMMESSAGE hMessage, WORD wClass,
                                                        const VIMRECIPIENT* pRecipient) {
   const VIMSTATUS status =
       Call("VIMSetMessageRecipient", Number(hMessage) + ", " + Number(wClass) + ", " + Person(pRecipient));
@@ -213,7 +213,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageRecipient(VIMMESSAGE hMessage, WORD
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessageRecipients(VIMMESSAGE hMessage, WORD wClass, VIMREF* pPosition,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMEnumerateMessageRecipients(VIMMESSAGE hMessage, WORD wClass, VIMREF* pPosition,
                                                               std::int16_t nDirection, WORD wAttrCount,
                                                               VIMATTRDESC* pAttrs, WORD* pwCount, WORD* pwMore) {
   const VIMSTATUS status = Call("VIMEnumerateMessageRecipients",
@@ -228,7 +228,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessageRecipients(VIMMESSAGE hMessag
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageItem(VIMMESSAGE hMessage, WORD wClass, LPCSTR pszType,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMSetMessageItem(VIMMESSAGE hMessage, WORD wClass, LPCSTR pszType,
                                                   LPCSTR pszFileName, WORD wFlags, const VIMBUFFERDESC* pBuffer) {
   std::string buffer = "null";
   std::string bytes;
@@ -244,7 +244,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMSetMessageItem(VIMMESSAGE hMessage, WORD wCla
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessageItems(VIMMESSAGE hMessage, VIMREF* pPosition,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMEnumerateMessageItems(VIMMESSAGE hMessage, VIMREF* pPosition,
                                                          std::int16_t nDirection, WORD* pwCount,
                                                          VIMITEMRECORD* pItems, WORD wFilter, LPCVOID pFilterValue,
                                                          WORD* pwMore) {
@@ -258,7 +258,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateMessageItems(VIMMESSAGE hMessage, VI
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenMessageItem(VIMMESSAGE hMessage, VIMREF item, LPCSTR pszType, WORD wCharSet,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMOpenMessageItem(VIMMESSAGE hMessage, VIMREF item, LPCSTR pszType, WORD wCharSet,
                                                    VIMITEM* phItem) {
   const VIMSTATUS status = Call("VIMOpenMessageItem", Number(hMessage) + ", ref " + Ref(item) + ", " +
                                                           Text(pszType) + ", " + Number(wCharSet));
@@ -268,7 +268,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenMessageItem(VIMMESSAGE hMessage, VIMREF i
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMReadMessageItem(VIMITEM hItem, VIMBUFFERDESC* pBuffer) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMReadMessageItem(VIMITEM hItem, VIMBUFFERDESC* pBuffer) {
   const VIMSTATUS status = Call("VIMReadMessageItem", Number(hItem & 0xFF) + ", " +
                                                           (pBuffer ? Number(pBuffer->dwSize) : std::string("null")));
   if (status != VIMSTS_SUCCESS) return status;
@@ -285,11 +285,11 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMReadMessageItem(VIMITEM hItem, VIMBUFFERDESC*
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCloseMessageItem(VIMITEM hItem) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMCloseMessageItem(VIMITEM hItem) {
   return Call("VIMCloseMessageItem", Number(hItem & 0xFF));
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateAddressBooks(VIMSESSION hSession, VIMREF* pPosition,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMEnumerateAddressBooks(VIMSESSION hSession, VIMREF* pPosition,
                                                          std::int16_t nDirection, WORD wAttrCount,
                                                          VIMATTRDESC* pAttrs, WORD* pwCount, WORD* pwMore) {
   const VIMSTATUS status = Call("VIMEnumerateAddressBooks",
@@ -304,7 +304,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMEnumerateAddressBooks(VIMSESSION hSession, VI
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenAddressBook(VIMSESSION hSession, LPCSTR pszName, VIMADDRESSBOOK* phBook) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMOpenAddressBook(VIMSESSION hSession, LPCSTR pszName, VIMADDRESSBOOK* phBook) {
   const VIMSTATUS status = Call("VIMOpenAddressBook", Number(hSession) + ", " + Text(pszName));
   if (status != VIMSTS_SUCCESS) return status;
   for (std::size_t i = 0; i < g_script.books.size(); ++i) {
@@ -316,7 +316,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMOpenAddressBook(VIMSESSION hSession, LPCSTR p
   return VIMSTS_NO_SUCH_BOOK;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMMatchAddressBook(VIMADDRESSBOOK hBook, LPCSTR pszEntryType, WORD wScope,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMMatchAddressBook(VIMADDRESSBOOK hBook, LPCSTR pszEntryType, WORD wScope,
                                                     WORD wReserved, DWORD dwAttribute, LPCSTR pszValue, WORD wMatch,
                                                     VIMREF* pEntry, WORD wFlags) {
   const VIMSTATUS status =
@@ -331,7 +331,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMMatchAddressBook(VIMADDRESSBOOK hBook, LPCSTR
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMGetABEntryAttributes(VIMADDRESSBOOK hBook, VIMREF entry, WORD wReserved,
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMGetABEntryAttributes(VIMADDRESSBOOK hBook, VIMREF entry, WORD wReserved,
                                                         WORD wAttrCount, VIMATTRDESC* pAttrs) {
   const VIMSTATUS status =
       Call("VIMGetABEntryAttributes", Number(hBook & 0xFF) + ", entry " + Ref(entry) + ", " + Number(wReserved) +
@@ -351,7 +351,7 @@ KD_EXPORT VIMSTATUS KD_VIM_CALL VIMGetABEntryAttributes(VIMADDRESSBOOK hBook, VI
   return status;
 }
 
-KD_EXPORT VIMSTATUS KD_VIM_CALL VIMCloseAddressBook(VIMADDRESSBOOK hBook) {
+DECLSPEC_EXPORT VIMSTATUS WINAPI VIMCloseAddressBook(VIMADDRESSBOOK hBook) {
   return Call("VIMCloseAddressBook", Number(hBook & 0xFF));
 }
 

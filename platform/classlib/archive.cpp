@@ -20,10 +20,9 @@ CArchive::~CArchive() {
   m_bClosed = true;
 }
 
-void CArchive::CheckMode(bool loading) const {
-  if (loading != IsLoading())
-    throw CArchiveException(loading ? CArchiveException::writeOnly : CArchiveException::readOnly,
-                            m_pFile ? static_cast<const char*>(m_pFile->m_strFileName) : nullptr);
+void CArchive::ThrowWrongMode(bool loading) const {
+  throw CArchiveException(loading ? CArchiveException::writeOnly : CArchiveException::readOnly,
+                          m_pFile ? static_cast<const char*>(m_pFile->m_strFileName) : nullptr);
 }
 
 void CArchive::Flush() {
@@ -217,6 +216,14 @@ CArchive& CArchive::operator>>(CString& s) {
   if (n == 0xFF) {
     n = ReadLE<WORD>();
     if (n == 0xFFFF) n = ReadLE<DWORD>();
+  }
+  // Most texts are already in the buffer: copied straight from there, sized
+  // once, without asking the file how much it still holds.
+  if (n <= m_nEnd - m_nCur) {
+    const auto* text = reinterpret_cast<const char*>(m_buffer.data() + m_nCur);
+    s = CString(std::string_view(text, n));
+    m_nCur += n;
+    return *this;
   }
   EnsureAvailable(n);
   std::string text(n, '\0');

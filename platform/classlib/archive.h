@@ -111,7 +111,11 @@ class KD_CLASSLIB_API CArchive {
  private:
   void FillBuffer(UINT nBytesNeeded);
   void WriteIndexTag(DWORD index, bool isClass);
-  void CheckMode(bool loading) const;
+  // Every read and write checks the direction: kept inline, the throw not.
+  void CheckMode(bool loading) const {
+    if (loading != IsLoading()) ThrowWrongMode(loading);
+  }
+  [[noreturn]] void ThrowWrongMode(bool loading) const;
   template <typename T>
   void WriteLE(T value);
   template <typename T>

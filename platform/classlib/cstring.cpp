@@ -6,7 +6,7 @@
 
 #include "classlib/string_table.h"
 #include "os/collate.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace {
 
@@ -210,8 +210,8 @@ void CString::ReleaseBuffer(int nNewLength) {
   m_str.resize(static_cast<std::size_t>(std::min(nNewLength, GetLength())));
 }
 
-BOOL CString::LoadString(UINT nID) {
-  const char* text = CStringTable::Find(nID);
+BOOL CString::LoadString(HMODULE hModule, UINT nID) {
+  const char* text = CStringTable::Find(hModule, nID);
   if (!text) return FALSE;
   m_str = text;
   return TRUE;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "classlib/api.h"
+#include "classlib/string_table.h"
 #include "os/win_types.h"
 
 class KD_CLASSLIB_API CString {
@@ -100,9 +101,11 @@ class KD_CLASSLIB_API CString {
   char* GetBufferSetLength(int nNewLength);
   void ReleaseBuffer(int nNewLength = -1);
 
-  // Loads the text with this id from the module's string table; false (and
-  // the text unchanged) when there is none.
-  BOOL LoadString(UINT nID);
+  // Loads the text with this id from the string table of the module whose
+  // code calls this; false (and the text unchanged) when that table has none.
+  KD_MODULE_LOCAL BOOL LoadString(UINT nID) { return LoadString(CStringTable::ModuleOf(&kd::g_moduleAnchor), nID); }
+  // The same from the table of the given module.
+  BOOL LoadString(HMODULE hModule, UINT nID);
 
   friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
   friend bool operator==(const CString& a, const char* b) { return a.m_str == (b ? b : ""); }

@@ -1,13 +1,21 @@
 #include "classlib/object.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "classlib/archive.h"
 
 namespace {
+// The classes of every loaded module, in the order they were registered.
 std::vector<const CRuntimeClass*>& Registry() {
   static std::vector<const CRuntimeClass*> registry;
   return registry;
+}
+
+std::mutex& RegistryLock() {
+  static std::mutex lock;
+  return lock;
 }
 }  // namespace
 
@@ -31,15 +39,25 @@ bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
 
 const CRuntimeClass* CRuntimeClass::FromName(const char* lpszClassName) {
   if (!lpszClassName) return nullptr;
-  for (const CRuntimeClass* c : Registry())
-    if (std::strcmp(c->m_lpszClassName, lpszClassName) == 0) return c;
+  std::lock_guard<std::mutex> guard(RegistryLock());
+  const auto& registry = Registry();
+  for (auto c = registry.rbegin(); c != registry.rend(); ++c)
+    if (std::strcmp((*c)->m_lpszClassName, lpszClassName) == 0) return *c;
   return nullptr;
 }
 
-std::vector<const CRuntimeClass*> CRuntimeClass::RegisteredClasses() { return Registry(); }
+std::vector<const CRuntimeClass*> CRuntimeClass::RegisteredClasses() {
+  std::lock_guard<std::mutex> guard(RegistryLock());
+  return Registry();
+}
 
 void CRuntimeClass::Register(const CRuntimeClass* pClass) {
-  for (const CRuntimeClass* c : Registry())
-    if (c == pClass) return;
-  Registry().push_back(pClass);
+  std::lock_guard<std::mutex> guard(RegistryLock());
+  auto& registry = Registry();
+  if (std::find(registry.begin(), registry.end(), pClass) == registry.end()) registry.push_back(pClass);
+}
+
+void CRuntimeClass::Unregister(const CRuntimeClass* pClass) {
+  std::lock_guard<std::mutex> guard(RegistryLock());
+  std::erase(Registry(), pClass);
 }

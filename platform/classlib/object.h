@@ -19,11 +19,14 @@ struct KD_CLASSLIB_API CRuntimeClass {
   CObject* CreateObject() const;
   bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
 
-  // The registered serialisable class of this name, or null.
+  // The registered serialisable class of this name, or null. The registry
+  // serves the whole process; while two loaded modules register a class of
+  // the same name, the one registered last (the module loaded last) answers.
   static const CRuntimeClass* FromName(const char* lpszClassName);
   // Every registered serialisable class, in registration order.
   static std::vector<const CRuntimeClass*> RegisteredClasses();
   static void Register(const CRuntimeClass* pClass);
+  static void Unregister(const CRuntimeClass* pClass);
 };
 
 class KD_CLASSLIB_API CObject {
@@ -43,9 +46,17 @@ class KD_CLASSLIB_API CObject {
   CObject& operator=(const CObject&) = default;
 };
 
-// Adds a class to the registry when the module loads.
-struct KD_CLASSLIB_API CClassRegistration {
-  explicit CClassRegistration(const CRuntimeClass* pClass) { CRuntimeClass::Register(pClass); }
+// Adds a class to the registry when its module loads, and takes it away
+// when the module is unloaded.
+class CClassRegistration {
+ public:
+  explicit CClassRegistration(const CRuntimeClass* pClass) : m_pClass(pClass) { CRuntimeClass::Register(pClass); }
+  ~CClassRegistration() { CRuntimeClass::Unregister(m_pClass); }
+  CClassRegistration(const CClassRegistration&) = delete;
+  CClassRegistration& operator=(const CClassRegistration&) = delete;
+
+ private:
+  const CRuntimeClass* m_pClass;
 };
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)

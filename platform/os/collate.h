@@ -18,7 +18,7 @@
 #define LCMAP_SORTKEY 0x00000400
 
 // Counts of -1 mean "up to the terminating zero". Returns 0 on bad arguments.
-int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1, LPCSTR lpString2,
+KD_OS_API int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1, LPCSTR lpString2,
                    int cchCount2);
 // With LCMAP_SORTKEY (and the comparison flags of CompareStringA): the sort
 // key of a text, bytes that compare with memcmp as CompareStringA compares
@@ -26,4 +26,4 @@ int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount
 // zero in it. Returns the key's length with its zero; with cchDest 0, the
 // length needed; 0 on bad arguments or a buffer too small. Other mappings
 // are not offered.
-int LCMapStringA(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc, LPSTR lpDestStr, int cchDest);
+KD_OS_API int LCMapStringA(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc, LPSTR lpDestStr, int cchDest);

@@ -1,4 +1,4 @@
-#include "os/crt.h"
+#include "os/host_ext.h"
 
 #include <cstdint>
 

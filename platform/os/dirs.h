@@ -33,10 +33,10 @@ struct WIN32_FIND_DATAA {
 
 // INVALID_HANDLE_VALUE when the folder cannot be read (ERROR_PATH_NOT_FOUND,
 // ERROR_ACCESS_DENIED) or nothing in it matches (ERROR_FILE_NOT_FOUND).
-HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData);
+KD_OS_API HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData);
 // FALSE with ERROR_NO_MORE_FILES after the last entry.
-BOOL FindNextFileA(HANDLE hFindFile, WIN32_FIND_DATAA* lpFindFileData);
-BOOL FindClose(HANDLE hFindFile);
+KD_OS_API BOOL FindNextFileA(HANDLE hFindFile, WIN32_FIND_DATAA* lpFindFileData);
+KD_OS_API BOOL FindClose(HANDLE hFindFile);
 
 // The absolute form of a path, with "." and ".." taken out by the letters
 // alone (links are not followed), in the host's spelling; a trailing
@@ -44,4 +44,4 @@ BOOL FindClose(HANDLE hFindFile);
 // (terminator included) when the buffer is too small; 0 on failure.
 // lpFilePart, when given, receives the last name in the buffer (null when the
 // path ends with a separator).
-DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);
+KD_OS_API DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);

@@ -1,4 +1,5 @@
 #include "os/files.h"
+#include "os/last_error.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "os/paths.h"
 
 namespace {

@@ -27,32 +27,24 @@
 
 struct SECURITY_ATTRIBUTES;
 
-HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, SECURITY_ATTRIBUTES* lpSecurityAttributes,
+KD_OS_API HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, SECURITY_ATTRIBUTES* lpSecurityAttributes,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
-BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead, void* lpOverlapped);
-BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
+KD_OS_API BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead, void* lpOverlapped);
+KD_OS_API BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                void* lpOverlapped);
-DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG* lpDistanceToMoveHigh, DWORD dwMoveMethod);
-DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
-BOOL SetEndOfFile(HANDLE hFile);
-BOOL FlushFileBuffers(HANDLE hFile);
-BOOL CloseHandle(HANDLE hObject);
+KD_OS_API DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG* lpDistanceToMoveHigh, DWORD dwMoveMethod);
+KD_OS_API DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
+KD_OS_API BOOL SetEndOfFile(HANDLE hFile);
+KD_OS_API BOOL FlushFileBuffers(HANDLE hFile);
+KD_OS_API BOOL CloseHandle(HANDLE hObject);
 
-BOOL DeleteFileA(LPCSTR lpFileName);
-BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
-BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
-DWORD GetFileAttributesA(LPCSTR lpFileName);
-BOOL CreateDirectoryA(LPCSTR lpPathName, SECURITY_ATTRIBUTES* lpSecurityAttributes);
-BOOL RemoveDirectoryA(LPCSTR lpPathName);
+KD_OS_API BOOL DeleteFileA(LPCSTR lpFileName);
+KD_OS_API BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
+KD_OS_API BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
+KD_OS_API DWORD GetFileAttributesA(LPCSTR lpFileName);
+KD_OS_API BOOL CreateDirectoryA(LPCSTR lpPathName, SECURITY_ATTRIBUTES* lpSecurityAttributes);
+KD_OS_API BOOL RemoveDirectoryA(LPCSTR lpPathName);
 
 // Describes a system error in Spanish, as the system's own messages read.
-DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPSTR lpBuffer,
+KD_OS_API DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPSTR lpBuffer,
                      DWORD nSize, void* Arguments);
-
-namespace os_files {
-// The Win32 error for a host errno value.
-DWORD ErrorFromErrno(int err);
-// Gives a file created by CreateFileA owner-only permissions (read and write
-// for the user alone); used for files that hold secrets.
-BOOL RestrictToOwner(LPCSTR lpFileName);
-}  // namespace os_files

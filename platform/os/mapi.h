@@ -8,14 +8,6 @@
 
 #include "os/win_types.h"
 
-#if defined(_WIN32) && !defined(_WIN64)
-#define KD_MAPI_CALL __stdcall
-#else
-#define KD_MAPI_CALL
-#endif
-
-// A value that carries a window handle: as wide as a pointer.
-using ULONG_PTR = std::uintptr_t;
 // Flags and session handles are 32-bit words, whatever the host.
 using FLAGS = ULONG;
 using LHANDLE = ULONG;
@@ -131,20 +123,20 @@ static_assert(sizeof(MapiMessage) == 48 && offsetof(MapiMessage, flFlags) == 24 
 #define MAPI_PASSWORD_UI 0x00020000
 
 // The entry points, with their arguments in published order.
-using MAPILOGON = ULONG KD_MAPI_CALL(ULONG_PTR ulUIParam, LPSTR lpszProfileName, LPSTR lpszPassword, FLAGS flFlags,
+using MAPILOGON = ULONG WINAPI(ULONG_PTR ulUIParam, LPSTR lpszProfileName, LPSTR lpszPassword, FLAGS flFlags,
                                      ULONG ulReserved, LPLHANDLE lplhSession);
-using MAPILOGOFF = ULONG KD_MAPI_CALL(LHANDLE lhSession, ULONG_PTR ulUIParam, FLAGS flFlags, ULONG ulReserved);
-using MAPISENDMAIL = ULONG KD_MAPI_CALL(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMessage lpMessage,
+using MAPILOGOFF = ULONG WINAPI(LHANDLE lhSession, ULONG_PTR ulUIParam, FLAGS flFlags, ULONG ulReserved);
+using MAPISENDMAIL = ULONG WINAPI(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMessage lpMessage,
                                         FLAGS flFlags, ULONG ulReserved);
-using MAPIFINDNEXT = ULONG KD_MAPI_CALL(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageType,
+using MAPIFINDNEXT = ULONG WINAPI(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageType,
                                         LPSTR lpszSeedMessageID, FLAGS flFlags, ULONG ulReserved,
                                         LPSTR lpszMessageID);
-using MAPIREADMAIL = ULONG KD_MAPI_CALL(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageID, FLAGS flFlags,
+using MAPIREADMAIL = ULONG WINAPI(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageID, FLAGS flFlags,
                                         ULONG ulReserved, lpMapiMessage* lppMessage);
-using MAPIDELETEMAIL = ULONG KD_MAPI_CALL(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageID,
+using MAPIDELETEMAIL = ULONG WINAPI(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszMessageID,
                                           FLAGS flFlags, ULONG ulReserved);
-using MAPIFREEBUFFER = ULONG KD_MAPI_CALL(LPVOID pv);
-using MAPIRESOLVENAME = ULONG KD_MAPI_CALL(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszName, FLAGS flFlags,
+using MAPIFREEBUFFER = ULONG WINAPI(LPVOID pv);
+using MAPIRESOLVENAME = ULONG WINAPI(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszName, FLAGS flFlags,
                                            ULONG ulReserved, lpMapiRecipDesc* lppRecip);
 
 using LPMAPILOGON = MAPILOGON*;
@@ -155,8 +147,3 @@ using LPMAPIREADMAIL = MAPIREADMAIL*;
 using LPMAPIDELETEMAIL = MAPIDELETEMAIL*;
 using LPMAPIFREEBUFFER = MAPIFREEBUFFER*;
 using LPMAPIRESOLVENAME = MAPIRESOLVENAME*;
-
-// Sizes of MAPIFindNext's result buffer: with MAPI_LONG_MSGID an id with its
-// terminator fits in 512 bytes, without it in 64.
-#define KD_MAPI_LONG_MSGID_SIZE 512
-#define KD_MAPI_SHORT_MSGID_SIZE 64

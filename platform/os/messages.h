@@ -56,37 +56,30 @@ struct WNDCLASSA {
 
 using ATOM = WORD;
 
-ATOM RegisterClassA(const WNDCLASSA* lpWndClass);
-HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
+KD_OS_API ATOM RegisterClassA(const WNDCLASSA* lpWndClass);
+KD_OS_API HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
                      int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
 // Sends WM_DESTROY to the window's procedure, then removes the window and
 // the messages still queued for it.
-BOOL DestroyWindow(HWND hWnd);
-BOOL IsWindow(HWND hWnd);
+KD_OS_API BOOL DestroyWindow(HWND hWnd);
+KD_OS_API BOOL IsWindow(HWND hWnd);
 
 // A top-level window by class name (letter case aside) and title, unless
 // null: this thread's windows first, then those of other threads and programs.
-HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
+KD_OS_API HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
 // Queues the message for the window, in whatever program it lives; a null
 // window posts to this thread. Never waits for the message to be handled.
-BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
-void PostQuitMessage(int nExitCode);
+KD_OS_API BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+KD_OS_API void PostQuitMessage(int nExitCode);
 
-BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+KD_OS_API BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 // Waits for a message (from other programs too, while this thread has
 // windows); 0 for the quit message, -1 when no message can come.
-BOOL GetMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
-BOOL TranslateMessage(const MSG* lpMsg);
-LRESULT DispatchMessageA(const MSG* lpMsg);
-LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+KD_OS_API BOOL GetMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
+KD_OS_API BOOL TranslateMessage(const MSG* lpMsg);
+KD_OS_API LRESULT DispatchMessageA(const MSG* lpMsg);
+KD_OS_API LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 // Returns nonzero when the window was disabled before the call.
-BOOL EnableWindow(HWND hWnd, BOOL bEnable);
-BOOL IsWindowEnabled(HWND hWnd);
-
-namespace os_windows {
-// The host application's main window, as the class library's application
-// object knows it; null for programs without one.
-HWND GetHostMainWindow();
-void SetHostMainWindow(HWND hWnd);
-}  // namespace os_windows
+KD_OS_API BOOL EnableWindow(HWND hWnd, BOOL bEnable);
+KD_OS_API BOOL IsWindowEnabled(HWND hWnd);

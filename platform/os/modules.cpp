@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "os/module_names.h"
 #include "os/paths.h"
 
 namespace {
@@ -131,10 +132,12 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The folders searched for a name without a folder, in order.
-std::vector<std::string> SearchFolders() {
+// The folders searched for a name without a folder, in order: first that of
+// the module whose code asks (caller is an address in it), not that of this
+// library, which every module of the process shares.
+std::vector<std::string> SearchFolders(const void* caller) {
   std::vector<std::string> folders;
-  if (link_map* own = MapOfAddress(reinterpret_cast<const void*>(&LoadLibraryA))) {
+  if (link_map* own = MapOfAddress(caller)) {
     const std::string folder = FolderOf(PathOf(own));
     if (!folder.empty()) folders.push_back(folder);
   }
@@ -172,19 +175,19 @@ std::optional<std::string> FindInFolder(const std::string& folder, const std::st
   return found;
 }
 
-std::optional<std::string> Locate(const char* moduleName) {
+std::optional<std::string> Locate(const char* moduleName, const void* caller) {
   const std::string path = os_paths::ToHost(moduleName);
   const auto slash = path.find_last_of('/');
   const std::string fileName = os_modules::HostFileName(slash == std::string::npos ? path.c_str()
                                                                                     : path.c_str() + slash + 1);
   if (slash == std::string::npos) {
-    for (const std::string& folder : SearchFolders())
+    for (const std::string& folder : SearchFolders(caller))
       if (auto found = FindInFolder(folder, fileName)) return found;
     return std::nullopt;
   }
   const std::string folder = path.substr(0, slash);
   if (path.front() == '/') return FindInFolder(folder.empty() ? "/" : folder, fileName);
-  for (const std::string& base : SearchFolders())
+  for (const std::string& base : SearchFolders(caller))
     if (auto found = FindInFolder(base + "/" + folder, fileName)) return found;
   return std::nullopt;
 }
@@ -208,8 +211,11 @@ std::string HostFileName(const char* lpModuleName) {
 }  // namespace os_modules
 
 HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
+  // The return address lies in the code that called: the module it belongs
+  // to is the one whose folder comes first.
+  const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
   if (!lpLibFileName || !*lpLibFileName) return Fail(ERROR_MOD_NOT_FOUND);
-  const auto path = Locate(lpLibFileName);
+  const auto path = Locate(lpLibFileName, caller);
   if (!path) return Fail(ERROR_MOD_NOT_FOUND);
   void* handle = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return Fail(ERROR_MOD_NOT_FOUND);

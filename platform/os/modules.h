@@ -7,9 +7,10 @@
 // regard to case. A name that already ends in ".so" is taken as the file name.
 //
 // A name without a folder is looked for, in this order, in
-//   1. the folder of the module that holds this code (every module links its
-//      own copy of the OS layer, so a conduit finds the libraries beside it);
+//   1. the folder of the module whose code calls LoadLibraryA (so a conduit
+//      finds the libraries beside it, wherever the OS layer itself lies);
 //   2. the folders listed in the environment variable KD_MODULE_PATH
+//      (os_modules::kSearchPathVariable in os/module_names.h)
 //      (separated by ':'; empty and relative entries are ignored).
 // The current directory is never searched. A name with an absolute folder is
 // looked for in that folder only; a relative folder is taken below each of
@@ -19,8 +20,6 @@
 // only what that object itself exports, never a symbol of another module of
 // the process; a null or stale handle fails with ERROR_INVALID_HANDLE.
 #pragma once
-#include <string>
-
 #include "os/win_types.h"
 
 #define GET_MODULE_HANDLE_EX_FLAG_PIN 0x00000001u
@@ -29,32 +28,20 @@
 
 // Loads the module (or counts one more use of a loaded one). Null, with
 // ERROR_MOD_NOT_FOUND, when no folder has it or it cannot be loaded.
-HMODULE LoadLibraryA(LPCSTR lpLibFileName);
+KD_OS_API HMODULE LoadLibraryA(LPCSTR lpLibFileName);
 // Ends one use that LoadLibraryA (or GetModuleHandleExA without
 // GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) counted.
-BOOL FreeLibrary(HMODULE hLibModule);
+KD_OS_API BOOL FreeLibrary(HMODULE hLibModule);
 // Null, with ERROR_INVALID_HANDLE or ERROR_PROC_NOT_FOUND, when the module
 // is not loaded or does not export the name.
-FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+KD_OS_API FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 // A null name gives the program's own module; otherwise a loaded module of
 // that name (mapped as above), without counting a use.
-HMODULE GetModuleHandleA(LPCSTR lpModuleName);
+KD_OS_API HMODULE GetModuleHandleA(LPCSTR lpModuleName);
 // With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS the name is an address inside
 // the module wanted.
-BOOL GetModuleHandleExA(DWORD dwFlags, LPCSTR lpModuleName, HMODULE* phModule);
+KD_OS_API BOOL GetModuleHandleExA(DWORD dwFlags, LPCSTR lpModuleName, HMODULE* phModule);
 // The module's full path (the program's for a null handle). A path that does
 // not fit is cut to nSize - 1 characters; the result is then nSize and the
 // last error ERROR_INSUFFICIENT_BUFFER.
-DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
-
-namespace os_modules {
-// The environment variable that lists further module folders.
-constexpr const char* kSearchPathVariable = "KD_MODULE_PATH";
-// The file name a module name stands for on this host.
-std::string HostFileName(const char* lpModuleName);
-// An entry point as the function type it has (FARPROC stands for any).
-template <typename Fn>
-Fn EntryAs(FARPROC proc) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
-}
-}  // namespace os_modules
+KD_OS_API DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);

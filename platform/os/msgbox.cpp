@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "os/cp1252.h"
+#include "os/host_ext.h"
+#include "os/msgbox_presenter.h"
 
 namespace {
 

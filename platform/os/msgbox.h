@@ -1,12 +1,7 @@
-// Message boxes, shown through a presenter. Tests install a scripted one;
-// the default presenter shows the box on the terminal (UTF-8) and waits for
-// Enter, or, when there is no terminal to answer, prints it and takes the
-// default button at once.
+// Message boxes. Each is shown through the process's presenter
+// (os/msgbox_presenter.h): tests install a scripted one; the default shows
+// the box on the terminal.
 #pragma once
-#include <cstdio>
-#include <functional>
-#include <string>
-
 #include "os/win_types.h"
 
 #define MB_OK 0x00000000u
@@ -39,27 +34,4 @@
 #define IDNO 7
 
 // Returns the id of the button chosen, or 0 when the box cannot be shown.
-int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
-
-namespace os_msgbox {
-
-struct MessageBoxRequest {
-  HWND owner;
-  std::string text;     // code page 1252
-  std::string caption;  // code page 1252
-  UINT type;
-};
-
-using Presenter = std::function<int(const MessageBoxRequest&)>;
-
-// Every message box from now on goes to this presenter; an empty one brings
-// back the terminal. Returns the presenter it replaces (empty for the terminal).
-Presenter SetPresenter(Presenter presenter);
-
-// The terminal presenter over given streams. Interactive: the box is written
-// and a line is read: Enter takes the default button, a button's initial
-// takes that button. Otherwise the box is written and the default button
-// taken at once.
-int PresentOnTerminal(const MessageBoxRequest& request, std::FILE* in, std::FILE* out, bool interactive);
-
-}  // namespace os_msgbox
+KD_OS_API int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);

@@ -4,14 +4,9 @@
 #pragma once
 #include <string>
 
+#include "os/host_ext.h"
+
 namespace os_paths {
-constexpr char kHostSeparator =
-#if defined(_WIN32)
-    '\\';
-#else
-    '/';
-#endif
 // The path as the host's file functions want it.
-std::string ToHost(const char* path);
-bool IsSeparator(char c);
+KD_OS_API std::string ToHost(const char* path);
 }  // namespace os_paths

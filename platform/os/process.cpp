@@ -10,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "os/command_line.h"
 #include "os/files.h"
+#include "os/last_error.h"
 #include "os/paths.h"
 
 extern char** environ;

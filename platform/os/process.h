@@ -1,9 +1,7 @@
-// Starting programs and reading the program's own command line: WinExec,
-// GetCommandLineA, and the C run-time's rules for taking a command line apart.
+// Starting programs and the program's own start: WinExec, GetCommandLineA and
+// WinMain, which a program defines and the start-up code calls with the
+// command line that follows the program name (os/startup/winmain.cpp).
 #pragma once
-#include <string>
-#include <vector>
-
 #include "os/win_types.h"
 
 #define SW_HIDE 0
@@ -31,30 +29,13 @@
 // (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
 // ERROR_BAD_FORMAT). The show state means nothing to a program without
 // windows on this host and is accepted as given.
-UINT WinExec(LPCSTR lpCmdLine, UINT uCmdShow);
+KD_OS_API UINT WinExec(LPCSTR lpCmdLine, UINT uCmdShow);
 
 // The command line the program was started with. A host that hands programs
 // separate arguments gets them back quoted by the C run-time's rules, so that
 // splitting the line again gives the same arguments.
-LPSTR GetCommandLineA();
+KD_OS_API LPSTR GetCommandLineA();
 
-namespace os_process {
-// What follows the program name, as the C run-time's start-up code finds it:
-// a name that opens with a double quote runs to the next double quote (a
-// doubled opening quote is an empty name), any other name to the first
-// character at or below the space; then every character at or below the
-// space is skipped. Never null; points into cmdLine (or at "" for null).
-LPCSTR SkipProgramName(LPCSTR cmdLine);
-
-// The program name as SkipProgramName delimits it, without its quotes.
-std::string ProgramName(LPCSTR cmdLine);
-
-// The arguments after the program name, split by the C run-time's rules:
-// blanks separate, double quotes group, 2n backslashes before a quote give n
-// backslashes and a quote that groups, 2n+1 give n and a literal quote, and
-// two quotes inside a group give one literal quote.
-std::vector<std::string> SplitArguments(LPCSTR arguments);
-
-// One argument quoted so that SplitArguments gives it back unchanged.
-std::string QuoteArgument(const std::string& argument);
-}  // namespace os_process
+// A program's entry point: lpCmdLine is what follows the program name on the
+// command line, as the C run-time's start-up code finds it.
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);

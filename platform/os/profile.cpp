@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "os/cp1252.h"
 #include "os/files.h"
+#include "os/host_ext.h"
+#include "os/last_error.h"
 #include "os/paths.h"
 
 namespace {

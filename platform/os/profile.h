@@ -11,13 +11,13 @@
 // each text followed by a zero and the list by a second zero. Returns the
 // number of characters copied without the terminator: nSize - 1 when a value
 // was cut, nSize - 2 when a list was cut.
-DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
+KD_OS_API DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
                                DWORD nSize, LPCSTR lpFileName);
 
 // The value read as a decimal (or "0x" hexadecimal) number with an optional
 // sign, up to the first character that is not a digit; 0 when it has none.
 // The default when the key is missing.
-UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
+KD_OS_API UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
 
 // Sets a key. A null value deletes the key, a null key the whole section.
-BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);
+KD_OS_API BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);

@@ -12,36 +12,30 @@
 #pragma once
 #include "os/win_types.h"
 
-#if defined(_WIN32) && !defined(_WIN64)
-#define KD_UT_CALL __stdcall
-#else
-#define KD_UT_CALL
-#endif
-
 // The 32-bit thunk entry: block, number, translation list → the 16-bit
 // side's result.
-using UT32PROC = DWORD(KD_UT_CALL*)(LPVOID lpBuff, DWORD dwUserDefined, LPVOID* lpTranslationList);
+using UT32PROC = DWORD(WINAPI*)(LPVOID lpBuff, DWORD dwUserDefined, LPVOID* lpTranslationList);
 // A 32-bit callback the 16-bit side may call back through (block, number).
-using UT32CBPROC = DWORD(KD_UT_CALL*)(LPVOID lpBuff, DWORD dwUserDefined);
+using UT32CBPROC = DWORD(WINAPI*)(LPVOID lpBuff, DWORD dwUserDefined);
 // What the 16-bit side gets to call that callback: block, number and the
 // list of words to turn back into flat addresses.
-using UT16CBPROC = DWORD(KD_UT_CALL*)(LPVOID lpBuff, DWORD dwUserDefined, LPVOID* lpTranslationList);
+using UT16CBPROC = DWORD(WINAPI*)(LPVOID lpBuff, DWORD dwUserDefined, LPVOID* lpTranslationList);
 
 // Kernel services. UTRegister: the registering module, the 16-bit library's
 // name, the names of its init entry (may be null) and of its dispatch
 // entry, where to put the thunk entry, an optional callback (a UT32CBPROC
 // passed as FARPROC) and a buffer for the init entry → TRUE when the thunk
 // is ready. UTUnRegister ends the registration of that module.
-using UTREGISTER = BOOL KD_UT_CALL(HANDLE hModule, LPCSTR lpsz16BitDLL, LPCSTR lpszInitName, LPCSTR lpszProcName,
+using UTREGISTER = BOOL WINAPI(HANDLE hModule, LPCSTR lpsz16BitDLL, LPCSTR lpszInitName, LPCSTR lpszProcName,
                                    UT32PROC* ppfn32Thunk, FARPROC pfnUT32Callback, LPVOID lpBuff);
-using UTUNREGISTER = void KD_UT_CALL(HANDLE hModule);
+using UTUNREGISTER = void WINAPI(HANDLE hModule);
 using LPUTREGISTER = UTREGISTER*;
 using LPUTUNREGISTER = UTUNREGISTER*;
 
 // The 16-bit side. The init entry gets the callback (null when the
 // registering module gave none) and the buffer; nonzero means ready. The
 // dispatch entry gets the block and the number of every call.
-using UTINITPROC = DWORD KD_UT_CALL(UT16CBPROC lpfnUT16Callback, LPVOID lpBuff);
-using UTDISPATCHPROC = DWORD KD_UT_CALL(LPVOID lpBuff, DWORD dwUserDefined);
+using UTINITPROC = DWORD WINAPI(UT16CBPROC lpfnUT16Callback, LPVOID lpBuff);
+using UTDISPATCHPROC = DWORD WINAPI(LPVOID lpBuff, DWORD dwUserDefined);
 using LPUTINITPROC = UTINITPROC*;
 using LPUTDISPATCHPROC = UTDISPATCHPROC*;

@@ -13,12 +13,6 @@
 
 #include "os/win_types.h"
 
-#if defined(_WIN32) && !defined(_WIN64)
-#define KD_VIM_CALL __stdcall
-#else
-#define KD_VIM_CALL
-#endif
-
 using VIMSTATUS = WORD;
 using VIMSESSION = DWORD;
 using VIMCONTAINER = DWORD;
@@ -172,64 +166,64 @@ constexpr VIMSTATUS VIMSTS_FILE_UNREADABLE = 15;     // a file item's file
 constexpr VIMSTATUS VIMSTS_STORE_FAILED = 16;        // the post office's files could not be written
 
 // The entry points.
-using VIMINITIALIZE = VIMSTATUS KD_VIM_CALL();
-using VIMTERMINATE = VIMSTATUS KD_VIM_CALL();
-using VIMQUERYCAPABILITY = VIMSTATUS KD_VIM_CALL(WORD wCapability, WORD wSize, LPVOID pValue);
-using VIMOPENSESSION = VIMSTATUS KD_VIM_CALL(LPCSTR pszPostOffice, LPCSTR pszUser, LPCSTR pszPassword,
+using VIMINITIALIZE = VIMSTATUS WINAPI();
+using VIMTERMINATE = VIMSTATUS WINAPI();
+using VIMQUERYCAPABILITY = VIMSTATUS WINAPI(WORD wCapability, WORD wSize, LPVOID pValue);
+using VIMOPENSESSION = VIMSTATUS WINAPI(LPCSTR pszPostOffice, LPCSTR pszUser, LPCSTR pszPassword,
                                              DWORD dwVersion, WORD wFlags, VIMSESSION* phSession);
-using VIMCLOSESESSION = VIMSTATUS KD_VIM_CALL(VIMSESSION hSession);
+using VIMCLOSESESSION = VIMSTATUS WINAPI(VIMSESSION hSession);
 // A null name opens the session's inbox.
-using VIMOPENMESSAGECONTAINER = VIMSTATUS KD_VIM_CALL(VIMSESSION hSession, LPCSTR pszName,
+using VIMOPENMESSAGECONTAINER = VIMSTATUS WINAPI(VIMSESSION hSession, LPCSTR pszName,
                                                       VIMCONTAINER* phContainer);
-using VIMCLOSEMESSAGECONTAINER = VIMSTATUS KD_VIM_CALL(VIMCONTAINER hContainer);
+using VIMCLOSEMESSAGECONTAINER = VIMSTATUS WINAPI(VIMCONTAINER hContainer);
 // Fills up to *pwCount values of each attribute, one message after the
 // other, starting after *pPosition, which moves on; *pwCount becomes the
 // number delivered and *pwMore nonzero when messages follow.
-using VIMENUMERATEMESSAGES = VIMSTATUS KD_VIM_CALL(VIMCONTAINER hContainer, VIMREF* pPosition,
+using VIMENUMERATEMESSAGES = VIMSTATUS WINAPI(VIMCONTAINER hContainer, VIMREF* pPosition,
                                                    std::int16_t nDirection, WORD wAttrCount,
                                                    VIMATTRDESC* pAttrs, WORD* pwCount, WORD wFilter,
                                                    LPCVOID pFilterValue, WORD wFlags, WORD* pwMore);
-using VIMOPENMESSAGE = VIMSTATUS KD_VIM_CALL(VIMCONTAINER hContainer, VIMREF message, WORD wFlags,
+using VIMOPENMESSAGE = VIMSTATUS WINAPI(VIMCONTAINER hContainer, VIMREF message, WORD wFlags,
                                              VIMMESSAGE* phMessage);
-using VIMREMOVEMESSAGE = VIMSTATUS KD_VIM_CALL(VIMCONTAINER hContainer, VIMREF message);
-using VIMMARKMESSAGEASREAD = VIMSTATUS KD_VIM_CALL(VIMCONTAINER hContainer, VIMREF message);
-using VIMCREATEMESSAGE = VIMSTATUS KD_VIM_CALL(VIMSESSION hSession, LPCSTR pszType, VIMMESSAGE* phMessage);
+using VIMREMOVEMESSAGE = VIMSTATUS WINAPI(VIMCONTAINER hContainer, VIMREF message);
+using VIMMARKMESSAGEASREAD = VIMSTATUS WINAPI(VIMCONTAINER hContainer, VIMREF message);
+using VIMCREATEMESSAGE = VIMSTATUS WINAPI(VIMSESSION hSession, LPCSTR pszType, VIMMESSAGE* phMessage);
 // A message that was sent is closed by the library; one that was not stays
 // open for the caller to close.
-using VIMSENDMESSAGE = VIMSTATUS KD_VIM_CALL(VIMMESSAGE hMessage, LPVOID pReserved, WORD wFlags);
-using VIMCLOSEMESSAGE = VIMSTATUS KD_VIM_CALL(VIMMESSAGE hMessage);
-using VIMSETMESSAGEHEADER = VIMSTATUS KD_VIM_CALL(VIMMESSAGE hMessage, DWORD dwAttribute, DWORD dwSize,
+using VIMSENDMESSAGE = VIMSTATUS WINAPI(VIMMESSAGE hMessage, LPVOID pReserved, WORD wFlags);
+using VIMCLOSEMESSAGE = VIMSTATUS WINAPI(VIMMESSAGE hMessage);
+using VIMSETMESSAGEHEADER = VIMSTATUS WINAPI(VIMMESSAGE hMessage, DWORD dwAttribute, DWORD dwSize,
                                                   LPCVOID pValue);
-using VIMGETMESSAGEHEADER = VIMSTATUS KD_VIM_CALL(VIMMESSAGE hMessage, WORD wAttrCount, VIMATTRDESC* pAttrs);
-using VIMSETMESSAGERECIPIENT = VIMSTATUS KD_VIM_CALL(VIMMESSAGE hMessage, WORD wClass,
+using VIMGETMESSAGEHEADER = VIMSTATUS WINAPI(VIMMESSAGE hMessage, WORD wAttrCount, VIMATTRDESC* pAttrs);
+using VIMSETMESSAGERECIPIENT = VIMSTATUS WINAPI(VIMMESSAGE hMessage, WORD wClass,
                                                      const VIMRECIPIENT* pRecipient);
-using VIMENUMERATEMESSAGERECIPIENTS = VIMSTATUS KD_VIM_CALL(VIMMESSAGE hMessage, WORD wClass, VIMREF* pPosition,
+using VIMENUMERATEMESSAGERECIPIENTS = VIMSTATUS WINAPI(VIMMESSAGE hMessage, WORD wClass, VIMREF* pPosition,
                                                             std::int16_t nDirection, WORD wAttrCount,
                                                             VIMATTRDESC* pAttrs, WORD* pwCount, WORD* pwMore);
 // A text item takes the bytes of the buffer; a file item the file named.
-using VIMSETMESSAGEITEM = VIMSTATUS KD_VIM_CALL(VIMMESSAGE hMessage, WORD wClass, LPCSTR pszType,
+using VIMSETMESSAGEITEM = VIMSTATUS WINAPI(VIMMESSAGE hMessage, WORD wClass, LPCSTR pszType,
                                                 LPCSTR pszFileName, WORD wFlags, const VIMBUFFERDESC* pBuffer);
-using VIMENUMERATEMESSAGEITEMS = VIMSTATUS KD_VIM_CALL(VIMMESSAGE hMessage, VIMREF* pPosition,
+using VIMENUMERATEMESSAGEITEMS = VIMSTATUS WINAPI(VIMMESSAGE hMessage, VIMREF* pPosition,
                                                        std::int16_t nDirection, WORD* pwCount,
                                                        VIMITEMRECORD* pItems, WORD wFilter, LPCVOID pFilterValue,
                                                        WORD* pwMore);
-using VIMOPENMESSAGEITEM = VIMSTATUS KD_VIM_CALL(VIMMESSAGE hMessage, VIMREF item, LPCSTR pszType, WORD wCharSet,
+using VIMOPENMESSAGEITEM = VIMSTATUS WINAPI(VIMMESSAGE hMessage, VIMREF item, LPCSTR pszType, WORD wCharSet,
                                                  VIMITEM* phItem);
 // Delivers the next bytes of the item, up to the room; 0 bytes at its end.
-using VIMREADMESSAGEITEM = VIMSTATUS KD_VIM_CALL(VIMITEM hItem, VIMBUFFERDESC* pBuffer);
-using VIMCLOSEMESSAGEITEM = VIMSTATUS KD_VIM_CALL(VIMITEM hItem);
-using VIMENUMERATEADDRESSBOOKS = VIMSTATUS KD_VIM_CALL(VIMSESSION hSession, VIMREF* pPosition,
+using VIMREADMESSAGEITEM = VIMSTATUS WINAPI(VIMITEM hItem, VIMBUFFERDESC* pBuffer);
+using VIMCLOSEMESSAGEITEM = VIMSTATUS WINAPI(VIMITEM hItem);
+using VIMENUMERATEADDRESSBOOKS = VIMSTATUS WINAPI(VIMSESSION hSession, VIMREF* pPosition,
                                                        std::int16_t nDirection, WORD wAttrCount,
                                                        VIMATTRDESC* pAttrs, WORD* pwCount, WORD* pwMore);
-using VIMOPENADDRESSBOOK = VIMSTATUS KD_VIM_CALL(VIMSESSION hSession, LPCSTR pszName, VIMADDRESSBOOK* phBook);
+using VIMOPENADDRESSBOOK = VIMSTATUS WINAPI(VIMSESSION hSession, LPCSTR pszName, VIMADDRESSBOOK* phBook);
 // Finds the first entry after *pEntry (0: from the first) whose attribute
 // matches the value; *pEntry becomes its reference.
-using VIMMATCHADDRESSBOOK = VIMSTATUS KD_VIM_CALL(VIMADDRESSBOOK hBook, LPCSTR pszEntryType, WORD wScope,
+using VIMMATCHADDRESSBOOK = VIMSTATUS WINAPI(VIMADDRESSBOOK hBook, LPCSTR pszEntryType, WORD wScope,
                                                   WORD wReserved, DWORD dwAttribute, LPCSTR pszValue,
                                                   WORD wMatch, VIMREF* pEntry, WORD wFlags);
-using VIMGETABENTRYATTRIBUTES = VIMSTATUS KD_VIM_CALL(VIMADDRESSBOOK hBook, VIMREF entry, WORD wReserved,
+using VIMGETABENTRYATTRIBUTES = VIMSTATUS WINAPI(VIMADDRESSBOOK hBook, VIMREF entry, WORD wReserved,
                                                       WORD wAttrCount, VIMATTRDESC* pAttrs);
-using VIMCLOSEADDRESSBOOK = VIMSTATUS KD_VIM_CALL(VIMADDRESSBOOK hBook);
+using VIMCLOSEADDRESSBOOK = VIMSTATUS WINAPI(VIMADDRESSBOOK hBook);
 
 using LPVIMINITIALIZE = VIMINITIALIZE*;
 using LPVIMTERMINATE = VIMTERMINATE*;

@@ -1,9 +1,11 @@
-// The Win32 services this system uses, under their Win32 names and
-// signatures. Deliverable code includes only this header for OS services; a
-// Windows build replaces it with <windows.h>.
+// The Win32 API as this system uses it: names, types and signatures as
+// Windows declares them, and nothing else. Deliverable code includes this
+// header for every OS service (and os/host_ext.h for the few host extensions);
+// a Windows build replaces it with <windows.h>, <mbstring.h>, <mapi.h>, <vim.h>
+// and the Universal Thunk's declarations.
 #pragma once
 #include "os/win_types.h"
-#include "os/cp1252.h"
+#include "os/text.h"
 #include "os/collate.h"
 #include "os/profile.h"
 #include "os/files.h"
@@ -12,3 +14,6 @@
 #include "os/msgbox.h"
 #include "os/dirs.h"
 #include "os/process.h"
+#include "os/mapi.h"
+#include "os/universal_thunk.h"
+#include "os/vim.h"

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "os/api.h"
+
 using BOOL = int;
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -25,6 +27,7 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using HANDLE = void*;
+using ULONG_PTR = std::uintptr_t;  // a value as wide as a pointer
 
 struct HWND__;
 using HWND = HWND__*;
@@ -47,11 +50,19 @@ using FARPROC = std::intptr_t (*)();
 #define LOBYTE(w) (static_cast<BYTE>(static_cast<DWORD>(w) & 0xff))
 #define HIBYTE(w) (static_cast<BYTE>((static_cast<DWORD>(w) >> 8) & 0xff))
 
-// Exported symbols of a shared library built with hidden visibility.
-#if defined(_WIN32)
-#define KD_EXPORT __declspec(dllexport)
+// The calling convention of the system's functions, and what a module
+// exports (its build hides everything else).
+#if defined(_WIN32) && !defined(_WIN64)
+#define WINAPI __stdcall
 #else
-#define KD_EXPORT __attribute__((visibility("default")))
+#define WINAPI
+#endif
+#if defined(_WIN32)
+#define DECLSPEC_EXPORT __declspec(dllexport)
+#define DECLSPEC_IMPORT __declspec(dllimport)
+#else
+#define DECLSPEC_EXPORT __attribute__((visibility("default")))
+#define DECLSPEC_IMPORT
 #endif
 
 // Last-error values the OS layer reports through GetLastError.
@@ -82,5 +93,5 @@ using FARPROC = std::intptr_t (*)();
 #define ERROR_FILENAME_EXCED_RANGE 206L
 #define ERROR_NEGATIVE_SEEK 131L
 
-DWORD GetLastError();
-void SetLastError(DWORD dwErrCode);
+KD_OS_API DWORD GetLastError();
+KD_OS_API void SetLastError(DWORD dwErrCode);

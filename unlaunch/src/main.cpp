@@ -1,4 +1,5 @@
 // unlaunch: the command to run is whatever follows the program's own name.
+#include "os/win32.h"
 #include "unlaunch.h"
 
-int main() { return UnlaunchMain(os_process::SkipProgramName(GetCommandLineA())); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) { return UnlaunchMain(lpCmdLine); }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "classlib/ctime.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "tables/address_record.h"
 #include "tables/address_table.h"
 #include "tables/datebook_record.h"

@@ -1,4 +1,5 @@
 #include "mapi_fixture.h"
+#include "os/mapi_limits.h"
 
 namespace {
 

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "classlib/entry_point.h"
 #include "os/mapi.h"
+#include "os/mapi_limits.h"
+#include "os/module_names.h"
 #include "os/modules.h"
 #include "os/universal_thunk.h"
 #include "test_support/env_guard.h"
@@ -43,8 +46,8 @@ class SixteenBitSide : public ::testing::Test {
     m_env.Set(os_modules::kSearchPathVariable, BuildLibFolder().string());
     m_hKernel = LoadLibraryA("Kernel32.Dll");
     ASSERT_NE(m_hKernel, nullptr) << "the kernel is built into " << BuildLibFolder();
-    m_unregister = os_modules::EntryAs<LPUTUNREGISTER>(GetProcAddress(m_hKernel, "UTUnRegister"));
-    const auto registerThunk = os_modules::EntryAs<LPUTREGISTER>(GetProcAddress(m_hKernel, "UTRegister"));
+    m_unregister = kd::EntryAs<LPUTUNREGISTER>(GetProcAddress(m_hKernel, "UTUnRegister"));
+    const auto registerThunk = kd::EntryAs<LPUTREGISTER>(GetProcAddress(m_hKernel, "UTRegister"));
     ASSERT_TRUE(registerThunk(m_hModule, "MAPITH16.DLL", "UTInit", "UTProc", &m_thunk, nullptr, nullptr));
     EXPECT_EQ(Send(INIT, {1}, {}), 0u);
   }

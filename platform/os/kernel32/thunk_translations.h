@@ -15,5 +15,5 @@ constexpr const char* UT_TRANSLATED_WORDS = "UTTranslatedWords";
 // The addresses of the words translated for the call in progress (the
 // innermost one, when a callback calls the thunk again), in the order of the
 // caller's list and ending with null; null outside a call.
-using UTTRANSLATEDWORDS = LPVOID* const* KD_UT_CALL();
+using UTTRANSLATEDWORDS = LPVOID* const* WINAPI();
 using LPUTTRANSLATEDWORDS = UTTRANSLATEDWORDS*;

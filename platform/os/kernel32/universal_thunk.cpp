@@ -28,6 +28,15 @@
 
 namespace {
 
+// An entry point as the function type it has. The kernel sits below the
+// class library (whose kd::EntryAs the other modules use), so it converts
+// for itself, through void (*)(), which compilers accept between function
+// types without a warning.
+template <typename Fn>
+Fn EntryAs(FARPROC proc) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+}
+
 // How many modules can hold a registration at once. Every registration has
 // a thunk entry of its own: the entry is a bare function address, so it can
 // only tell its registration by which entry it is.
@@ -84,12 +93,12 @@ DWORD CallBack(std::size_t place, LPVOID lpBuff, DWORD dwUserDefined, LPVOID* lp
 }
 
 template <std::size_t Place>
-DWORD KD_UT_CALL ThunkEntry(LPVOID lpBuff, DWORD dwUserDefined, LPVOID* lpTranslationList) {
+DWORD WINAPI ThunkEntry(LPVOID lpBuff, DWORD dwUserDefined, LPVOID* lpTranslationList) {
   return CallDispatch(Place, lpBuff, dwUserDefined, lpTranslationList);
 }
 
 template <std::size_t Place>
-DWORD KD_UT_CALL CallbackEntry(LPVOID lpBuff, DWORD dwUserDefined, LPVOID* lpTranslationList) {
+DWORD WINAPI CallbackEntry(LPVOID lpBuff, DWORD dwUserDefined, LPVOID* lpTranslationList) {
   return CallBack(Place, lpBuff, dwUserDefined, lpTranslationList);
 }
 
@@ -120,7 +129,7 @@ std::size_t PlaceOf(const CRegistration& registration) {
 
 extern "C" {
 
-KD_EXPORT BOOL KD_UT_CALL UTRegister(HANDLE hModule, LPCSTR lpsz16BitDLL, LPCSTR lpszInitName, LPCSTR lpszProcName,
+DECLSPEC_EXPORT BOOL WINAPI UTRegister(HANDLE hModule, LPCSTR lpsz16BitDLL, LPCSTR lpszInitName, LPCSTR lpszProcName,
                                      UT32PROC* ppfn32Thunk, FARPROC pfnUT32Callback, LPVOID lpBuff) {
   if (!hModule || !lpsz16BitDLL || !lpszProcName || !ppfn32Thunk) return FALSE;
   if (RegistrationOf(hModule)) return FALSE;  // one registration per module
@@ -129,14 +138,14 @@ KD_EXPORT BOOL KD_UT_CALL UTRegister(HANDLE hModule, LPCSTR lpsz16BitDLL, LPCSTR
 
   const HMODULE h16 = LoadLibraryA(lpsz16BitDLL);
   if (!h16) return FALSE;
-  const auto dispatch = os_modules::EntryAs<LPUTDISPATCHPROC>(GetProcAddress(h16, lpszProcName));
-  const auto init = lpszInitName ? os_modules::EntryAs<LPUTINITPROC>(GetProcAddress(h16, lpszInitName)) : nullptr;
+  const auto dispatch = EntryAs<LPUTDISPATCHPROC>(GetProcAddress(h16, lpszProcName));
+  const auto init = lpszInitName ? EntryAs<LPUTINITPROC>(GetProcAddress(h16, lpszInitName)) : nullptr;
   if (!dispatch || (lpszInitName && !init)) {
     FreeLibrary(h16);
     return FALSE;
   }
 
-  const auto callback = os_modules::EntryAs<UT32CBPROC>(pfnUT32Callback);
+  const auto callback = EntryAs<UT32CBPROC>(pfnUT32Callback);
   *registration = {hModule, h16, dispatch, callback};
   const std::size_t place = PlaceOf(*registration);
   // The init entry may already call back, so the registration stands first.
@@ -149,7 +158,7 @@ KD_EXPORT BOOL KD_UT_CALL UTRegister(HANDLE hModule, LPCSTR lpsz16BitDLL, LPCSTR
   return TRUE;
 }
 
-KD_EXPORT void KD_UT_CALL UTUnRegister(HANDLE hModule) {
+DECLSPEC_EXPORT void WINAPI UTUnRegister(HANDLE hModule) {
   CRegistration* registration = hModule ? RegistrationOf(hModule) : nullptr;
   if (!registration) return;
   const HMODULE h16 = registration->h16;
@@ -157,7 +166,7 @@ KD_EXPORT void KD_UT_CALL UTUnRegister(HANDLE hModule) {
   FreeLibrary(h16);
 }
 
-KD_EXPORT LPVOID* const* KD_UT_CALL UTTranslatedWords() { return g_calls.empty() ? nullptr : g_calls.back().data(); }
+DECLSPEC_EXPORT LPVOID* const* WINAPI UTTranslatedWords() { return g_calls.empty() ? nullptr : g_calls.back().data(); }
 
 }  // extern "C"
 

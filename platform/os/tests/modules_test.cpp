@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "os/module_names.h"
 #include "os/modules.h"
 #include "test_support/current_dir.h"
 #include "test_support/env_guard.h"
@@ -18,6 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+void CodeOfThisProgram() {}
 
 TEST(ModuleNames, MapToSharedObjectFileNames) {
   struct Case {
@@ -87,7 +90,7 @@ TEST_F(Modules, LookUpOnlyTheModulesOwnExports) {
   HMODULE module = LoadLibraryA("kdtest.dll");
   ASSERT_NE(module, nullptr);
 
-  auto started = os_modules::EntryAs<std::uint16_t (*)()>(GetProcAddress(module, "KvLogStarted"));
+  auto started = reinterpret_cast<std::uint16_t (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(module, "KvLogStarted")));
   ASSERT_NE(started, nullptr);
   EXPECT_EQ(started(), 0);
 
@@ -149,13 +152,18 @@ TEST_F(Modules, KnowTheirFilesAndAddresses) {
                                  reinterpret_cast<LPCSTR>(GetProcAddress(module, "KvLogStarted")), &byAddress));
   EXPECT_EQ(byAddress, module);
 
-  // The program itself: its handle, its file, and its own code.
+  // The program itself: its handle, its file, and its own code; the OS
+  // layer's code lies in a module of its own.
   HMODULE program = GetModuleHandleA(nullptr);
   ASSERT_NE(program, nullptr);
   HMODULE ofThisCode = nullptr;
   EXPECT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                 reinterpret_cast<LPCSTR>(&GetModuleHandleA), &ofThisCode));
+                                 reinterpret_cast<LPCSTR>(&CodeOfThisProgram), &ofThisCode));
   EXPECT_EQ(ofThisCode, program);
+  HMODULE ofTheOsLayer = nullptr;
+  EXPECT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 reinterpret_cast<LPCSTR>(&GetModuleHandleA), &ofTheOsLayer));
+  EXPECT_NE(ofTheOsLayer, program);
   ASSERT_GT(GetModuleFileNameA(nullptr, buffer, sizeof buffer), 0u);
   EXPECT_EQ(fs::path(buffer).filename(), "platform_tests");
 

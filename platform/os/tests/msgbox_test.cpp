@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "os/msgbox.h"
+#include "os/msgbox_presenter.h"
 #include "test_support/scripted_message_box.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "os/command_line.h"
 #include "os/files.h"
 #include "os/process.h"
 #include "test_support/current_dir.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "os/collate.h"
-#include "os/cp1252.h"
-#include "os/crt.h"
+#include "os/host_ext.h"
+#include "os/text.h"
 
 namespace {
 

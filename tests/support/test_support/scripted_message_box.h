@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "os/msgbox.h"
+#include "os/msgbox_presenter.h"
 
 class ScriptedMessageBox {
  public:

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "classlib/entry_point.h"
 #include "os/kernel32/thunk_translations.h"
+#include "os/module_names.h"
 #include "os/modules.h"
 #include "probe16.h"
 #include "test_support/env_guard.h"
@@ -36,8 +38,8 @@ class UniversalThunk : public ::testing::Test {
                                                     (BuildLibFolder() / "kernel32-tests").string());
     m_hKernel = LoadLibraryA("Kernel32.Dll");
     ASSERT_NE(m_hKernel, nullptr) << "the kernel is built into " << BuildLibFolder();
-    m_register = os_modules::EntryAs<LPUTREGISTER>(GetProcAddress(m_hKernel, "UTRegister"));
-    m_unregister = os_modules::EntryAs<LPUTUNREGISTER>(GetProcAddress(m_hKernel, "UTUnRegister"));
+    m_register = kd::EntryAs<LPUTREGISTER>(GetProcAddress(m_hKernel, "UTRegister"));
+    m_unregister = kd::EntryAs<LPUTUNREGISTER>(GetProcAddress(m_hKernel, "UTUnRegister"));
     ASSERT_NE(m_register, nullptr);
     ASSERT_NE(m_unregister, nullptr);
   }
@@ -54,7 +56,7 @@ class UniversalThunk : public ::testing::Test {
     if (!m_hProbe) {
       m_hProbe = LoadLibraryA(kProbe);
       EXPECT_NE(m_hProbe, nullptr);
-      m_probe = os_modules::EntryAs<ProbeFn>(GetProcAddress(m_hProbe, "Probe"))();
+      m_probe = kd::EntryAs<ProbeFn>(GetProcAddress(m_hProbe, "Probe"))();
     }
     return *m_probe;
   }
@@ -209,10 +211,10 @@ std::vector<std::pair<LPVOID, DWORD>> g_callbacks;
 std::vector<std::vector<LPVOID*>> g_callbackTranslations;
 HMODULE g_hKernelForCallback = nullptr;
 
-DWORD KD_UT_CALL RecordCallback(LPVOID lpBuff, DWORD dwUserDefined) {
+DWORD WINAPI RecordCallback(LPVOID lpBuff, DWORD dwUserDefined) {
   g_callbacks.emplace_back(lpBuff, dwUserDefined);
   const auto translated =
-      os_modules::EntryAs<LPUTTRANSLATEDWORDS>(GetProcAddress(g_hKernelForCallback, UT_TRANSLATED_WORDS));
+      kd::EntryAs<LPUTTRANSLATEDWORDS>(GetProcAddress(g_hKernelForCallback, UT_TRANSLATED_WORDS));
   std::vector<LPVOID*> words;
   for (LPVOID* const* list = translated(); list && *list; ++list) words.push_back(*list);
   g_callbackTranslations.push_back(words);

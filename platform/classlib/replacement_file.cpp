@@ -1,18 +1,16 @@
-#include "core/replacement_file.h"
+#include "classlib/replacement_file.h"
 
 #include "os/files.h"
 
-namespace ledra {
-
-CReplacementFile::CReplacementFile(const CString& path) : m_path(path), m_tempPath(path + ".~sav") {}
+CReplacementFile::CReplacementFile(const char* pszPath, const char* pszSuffix, UINT nFlags)
+    : m_path(pszPath), m_tempPath(CString(pszPath) + pszSuffix), m_nFlags(nFlags) {}
 
 CReplacementFile::~CReplacementFile() { Abandon(); }
 
 void CReplacementFile::Begin() {
   CFileException error;
-  // An existing file is opened as the save itself would open it, so that a
-  // file in use or closed to writing gives the same cause as before.
-  if (GetFileAttributesA(m_path) != INVALID_FILE_ATTRIBUTES &&
+  // An existing target is opened as a save in place would open it.
+  if ((m_nFlags & holdTarget) && GetFileAttributesA(m_path) != INVALID_FILE_ATTRIBUTES &&
       !m_guard.Open(m_path, CFile::modeReadWrite | CFile::shareExclusive, &error))
     throw error;
   if (!m_file.Open(m_tempPath, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error)) {
@@ -38,5 +36,3 @@ void CReplacementFile::Abandon() {
   if (m_bCreated) DeleteFileA(m_tempPath);
   m_bCreated = false;
 }
-
-}  // namespace ledra

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# include_graph.sh [BUILD_DIR]
+#
+# Checks the includes of the production sources (every .h and .cpp outside a
+# tests/ folder) against the layering below, and prints each include that
+# breaks it; fails when there is one. Quoted includes are resolved as the
+# compiler does: beside the including file, then in the include folders of
+# the build (BUILD_DIR/compile_commands.json; default: build/).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build}
+
+# Who may not include whom. Paths are folders from the repository root; a
+# file under FROM may not include a file under any folder after it.
+#   FROM             MAY NOT INCLUDE
+deny_rules=(
+  "platform/os       platform/classlib"
+  "platform          mevo20 ledra20 unlaunch bakmov20 peers"
+  "mevo20            ledra20 unlaunch bakmov20 peers"
+  "ledra20           mevo20 unlaunch bakmov20 peers"
+  "unlaunch          mevo20 ledra20 bakmov20 peers"
+  "bakmov20          mevo20 ledra20 unlaunch peers"
+  "peers             mevo20 ledra20 unlaunch bakmov20"
+  "mevo20/engine     mevo20/entry mevo20/mailsys mevo20/ui"
+  "mevo20/mailsys    mevo20/entry mevo20/ui"
+)
+
+# The conduit's folders from the top down: each includes only itself and
+# the folders after it (the two mevo20 rules above are part of this order).
+mevo20_order=(tools entry ui mailsys engine handheld prefs settings log text resources store)
+
+# The published headers of the sync manager's libraries, which the conduit
+# is built against as it would be against the real ones.
+peer_interfaces=(peers/conmgr20/conmgr20.h peers/conmgr20/sync_host.h peers/kvlog20/kvlog20.h)
+
+# The deliverables reach the OS layer through these headers only.
+deliverables=(mevo20 ledra20 unlaunch bakmov20)
+os_seam=(platform/os/win32.h platform/os/host_ext.h)
+
+# ---- resolving includes
+
+include_dirs=()
+if [ -f "$build/compile_commands.json" ]; then
+  while read -r dir; do
+    case "$dir" in "$root"/*) include_dirs+=("${dir#"$root"/}") ;; esac
+  done < <(grep -o -- '-I[^ "]*' "$build/compile_commands.json" | cut -c3- | sort -u)
+else
+  echo "include_graph: no $build/compile_commands.json; include folders unknown" >&2
+  exit 2
+fi
+
+under() {  # under PATH FOLDER: PATH lies in FOLDER
+  [[ "$1" == "$2"/* ]]
+}
+
+in_list() {  # in_list WORD LIST...
+  local word=$1 item
+  shift
+  for item in "$@"; do [ "$item" = "$word" ] && return 0; done
+  return 1
+}
+
+normal=""
+normalize() {  # normalize PATH: sets normal to PATH without "." and ".." steps
+  local part parts=() IFS=/
+  for part in $1; do
+    case "$part" in
+      "" | .) ;;
+      ..) ((${#parts[@]})) && unset 'parts[${#parts[@]}-1]' ;;
+      *) parts+=("$part") ;;
+    esac
+  done
+  normal="${parts[*]}"
+}
+
+target=""
+resolve() {  # resolve FILE INCLUDE: sets target to the repository path of the included file, or ""
+  local dir
+  target=""
+  for dir in "${1%/*}" "${include_dirs[@]}"; do
+    if [ -f "$dir/$2" ]; then
+      normalize "$dir/$2"
+      target=$normal
+      return
+    fi
+  done
+}
+
+index=""
+order_index() {  # order_index PATH: sets index to the place of PATH's folder in mevo20_order, or ""
+  local folder=${1#mevo20/} i
+  folder=${folder%%/*}
+  index=""
+  for i in "${!mevo20_order[@]}"; do
+    [ "${mevo20_order[$i]}" = "$folder" ] && index=$i
+  done
+}
+
+# ---- the check
+
+violations=0
+files=0
+includes=0
+
+broken=""
+check() {  # check FILE TARGET: sets broken to the first rule the include breaks, or ""
+  local rule from forbidden folder deliverable mine
+  broken=""
+  for rule in "${deny_rules[@]}"; do
+    read -r from forbidden <<<"$rule"
+    under "$1" "$from" || continue
+    for folder in $forbidden; do
+      if under "$2" "$folder" && ! in_list "$2" "${peer_interfaces[@]}"; then
+        broken="$from may not include $folder"
+        return
+      fi
+    done
+  done
+  for deliverable in "${deliverables[@]}"; do
+    if under "$1" "$deliverable" && under "$2" platform/os && ! in_list "$2" "${os_seam[@]}"; then
+      broken="a deliverable reaches the OS layer through ${os_seam[*]} only"
+      return
+    fi
+  done
+  if under "$1" mevo20 && under "$2" mevo20; then
+    order_index "$1"
+    mine=$index
+    order_index "$2"
+    if [ -n "$mine" ] && [ -n "$index" ] && [ "$index" -lt "$mine" ]; then
+      broken="the conduit's folders include only those after them: ${mevo20_order[*]}"
+    fi
+  fi
+}
+
+cd "$root" || exit 2
+while read -r file; do
+  files=$((files + 1))
+  while read -r included; do
+    resolve "$file" "$included"
+    [ -n "$target" ] || continue  # outside the repository (system, GoogleTest, ...)
+    includes=$((includes + 1))
+    check "$file" "$target"
+    if [ -n "$broken" ]; then
+      echo "$file: includes $target ($broken)"
+      violations=$((violations + 1))
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find platform mevo20 ledra20 unlaunch bakmov20 peers \( -name '*.h' -o -name '*.cpp' \) -not -path '*/tests/*' | sort)
+
+if [ "$violations" -gt 0 ]; then
+  echo "include graph: $violations includes break the layering ($files files, $includes includes of the project's own files)"
+  exit 1
+fi
+echo "include graph: $files files, $includes includes of the project's own files, layering kept"
