@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "classlib/file.h"
-#include "os/files.h"
+#include "classlib/replacement_file.h"
+#include "os/win32.h"
 
 namespace {
 
 constexpr const char* kSuffix = ".sent";
-constexpr const char* kTempSuffix = ".tmp";
+constexpr const char* kReplacementSuffix = ".tmp";
 // Far more than an outbox holds; a larger file is not one this conduit wrote.
 constexpr DWORD kMaxFileBytes = 1u << 20;
 
@@ -89,20 +90,16 @@ bool CSentOutbox::Save() {
                   record.nFingerprint);
     text += line;
   }
-  // Written beside the file and put in its place once complete.
-  const CString tempPath = m_strPath + kTempSuffix;
-  CFile file;
+  // Written beside the file and put in its place once complete; it names
+  // mail the user sent, so it is the user's alone.
   bool bWritten = false;
-  if (file.Open(tempPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
-    try {
-      file.Write(text.data(), static_cast<UINT>(text.size()));
-      file.Flush();
-      file.Close();
-      bWritten = MoveFileExA(tempPath, m_strPath, MOVEFILE_REPLACE_EXISTING) != FALSE;
-    } catch (const CException&) {
-      file.Abort();
-    }
-    if (!bWritten) DeleteFileA(tempPath);
+  try {
+    CReplacementFile replacement(m_strPath, kReplacementSuffix, CReplacementFile::privateFile);
+    replacement.Begin();
+    replacement.File().Write(text.data(), static_cast<UINT>(text.size()));
+    replacement.Commit();
+    bWritten = true;
+  } catch (const CException&) {
   }
   m_bChanged = !bWritten;
   return bWritten;

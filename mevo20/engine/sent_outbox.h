@@ -12,7 +12,7 @@
 
 #include "classlib/cstring.h"
 #include "handheld/hh_requests.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 struct CSentRecord {
   DWORD nRecordId = 0;

@@ -262,6 +262,7 @@ class CSyncModel {
       faultText = std::string(call) + " fails with " + std::to_string(status) + " after " + std::to_string(after);
     } else if (fault == DESKTOP_FAULT) {
       const char* operation = kDesktopOperations[m_random.Below(std::size(kDesktopOperations))];
+      m_bDeleteMayFail = std::string(operation) == "DeleteMail";
       const int after = static_cast<int>(m_random.Below(6));
       m_world.desktop.Fail(operation, after, 1 + static_cast<int>(m_random.Below(3)));
       faultText = std::string(operation) + " fails after " + std::to_string(after);
@@ -349,17 +350,24 @@ class CSyncModel {
         Fail("the conduit deleted desktop mail " + mail.strId + " " + Show(a) +
              " that the handheld user did not delete or file");
     }
-    // Handheld: filed records and drafts stay; outbox mail is still there or sent.
+    // Handheld: filed records and drafts stay; outbox mail is still there or
+    // sent. A filing the desktop could not carry out (its deletion failed)
+    // sends the record back to the inbox, where it is inbox mail again.
     std::map<Appearance, int> kept;
+    std::set<Appearance> inInbox;
     std::set<std::string> outboxLeft;
     for (const CmRecord& r : HandheldRecords()) {
       if (r.attributes & CM_ATTR_DELETED) continue;
       const std::string bytes(r.data.begin(), r.data.end());
       if (r.category != kDeleted) ++kept[AppearanceOf(bytes)];
+      if (r.category == kInbox) inInbox.insert(AppearanceOf(bytes));
       if (r.category == kOutbox) outboxLeft.insert(AppearanceOf(bytes).subject);
     }
-    for (const auto& [a, n] : m_kept)
+    for (auto& [a, n] : m_kept) {
+      if (n > 0 && m_bDeleteMayFail && inInbox.count(a)) n = 0;
       if (n > 0 && kept[a] == 0) Fail("a record the handheld user filed or wrote is gone: " + Show(a));
+    }
+    m_bDeleteMayFail = false;
     std::map<std::string, int> sent;
     for (const std::string& line : m_world.desktop.sent) ++sent[line.substr(0, line.find(' '))];
     for (const std::string& subject : m_outbox)
@@ -468,6 +476,7 @@ class CSyncModel {
   std::map<Appearance, int> m_deletedByConduit;
   std::map<Appearance, int> m_kept;  // filed or drafted on the handheld
   std::set<Appearance> m_twins;  // arrived more than once
+  bool m_bDeleteMayFail = false;  // this run's desktop deletions may fail
   std::set<Appearance> m_removedSinceRun;  // since the last run that succeeded
   std::set<std::string> m_outbox;
 };

@@ -12,7 +12,7 @@
 #include "handheld/hh_converter.h"
 #include "handheld_fixtures.h"
 #include "mapi_fixture.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 #include "test_support/project_dirs.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "mailbox/gmime_support.h"
 #include "mailbox/mime.h"
 #include "mailbox/text.h"
-#include "os/cp1252.h"
+#include "os/host_ext.h"
 
 namespace mailbox {
 namespace {

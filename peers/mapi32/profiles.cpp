@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "mailbox/settings_file.h"
-#include "os/process.h"
+#include "os/command_line.h"
 
 namespace mapi32 {
 namespace fs = std::filesystem;
