@@ -40,15 +40,16 @@ void ForEachStored(const CMessageMgr& store, Fn fn) {
 
 LONG CMailSync::ExchangeMail() {
   if (MailPrefs().m_nFilterMode == FILTER_SEND_ONLY) return 0;
-  using Pass = LONG (CMailSync::*)();
   static constexpr Pass kPasses[] = {
-      &CMailSync::MarkHandheldRecords, &CMailSync::FetchDesktopInbox, &CMailSync::ApplyHandheldChanges,
-      &CMailSync::RemoveGoneRecords,   &CMailSync::PushReadStates,    &CMailSync::CopyNewMail,
+      &CMailSync::MarkHandheldRecords, &CMailSync::ForgetRecordsGoneFromHandheld,
+      &CMailSync::FetchDesktopInbox,   &CMailSync::ApplyHandheldChanges,
+      &CMailSync::RemoveGoneRecords,   &CMailSync::PushReadStates,
+      &CMailSync::CopyNewMail,
   };
-  for (const Pass pass : kPasses)
-    if (const LONG status = (this->*pass)()) return status;
-  // Whether the handheld forgets its change marks does not decide the run.
-  m_Link.Call(CmClearChanges, m_nDbHandle);
+  if (const LONG status = RunPasses(kPasses, IDS_STEP_EXCHANGE)) return status;
+  // The handheld forgets its change marks once the store that took the
+  // changes is saved (RunSync).
+  m_bChangesTaken = true;
   return 0;
 }
 
@@ -56,22 +57,44 @@ LONG CMailSync::ExchangeMail() {
 // stored outbox, filed and draft messages.
 LONG CMailSync::OverwriteHandheld() {
   if (MailPrefs().m_nFilterMode == FILTER_SEND_ONLY) return 0;
-  LONG status = m_Link.Call(CmDeleteAll, m_nDbHandle);
-  if (status == 0) status = FetchDesktopInbox();
-  if (status == 0) status = MarkHandheldRecords();
-  if (status == 0) status = CopyNewMail();
-  return status;
+  static constexpr Pass kPasses[] = {&CMailSync::DeleteAllRecords, &CMailSync::FetchDesktopInbox,
+                                     &CMailSync::MarkHandheldRecords, &CMailSync::CopyNewMail};
+  return RunPasses(kPasses, IDS_STEP_OVERWRITE);
 }
 
+// The first pass that fails ends the chain with its status; one that did not
+// say why in the log is named there.
+LONG CMailSync::RunPasses(std::span<const Pass> passes, UINT nStepString) {
+  for (const Pass pass : passes)
+    if (const LONG status = RunExplained(nStepString, [&] { return (this->*pass)(); })) return status;
+  return 0;
+}
+
+LONG CMailSync::DeleteAllRecords() { return m_Link.Call(CmDeleteAll, m_nDbHandle); }
+
 // m_bOnHandheld stays set only where the handheld still has the record.
+// When the ids cannot be read the marks stay as they are: clearing them would
+// be saved with the store and lose which messages have a record.
 LONG CMailSync::MarkHandheldRecords() {
   CHandheldIds ids;
   bool bCountFailed = false;
   const LONG status = ReadRecordIds(ids, bCountFailed);
+  if (status != 0) return status;
   ForEachStored(*m_pMessageMgr, [&](CMessage& m) {
     if (m.m_bOnHandheld) m.m_bOnHandheld = ids.Contains(static_cast<DWORD>(m.m_nRecordId.Get()));
   });
-  return status;
+  return 0;
+}
+
+// Mail the handheld made (outbox, filed, draft) lives on the handheld alone:
+// once its record is gone (sent, deleted by the user, or gone since a save of
+// mail.dat was lost) the stored copy goes too, rather than be written back
+// to the handheld, and an outbox message sent again.
+LONG CMailSync::ForgetRecordsGoneFromHandheld() {
+  ForEachStored(*m_pMessageMgr, [](CMessage& m) {
+    if (IsKeptOnHandheld(m.m_nCategory) && !m.m_bOnHandheld) m.m_bRemove = 1;
+  });
+  return 0;
 }
 
 // Reads the desktop inbox into the store: a message already stored is found
@@ -158,6 +181,12 @@ LONG CMailSync::ApplyHandheldChanges() {
     buffer.Zero();
     HHRecordRequest request = buffer.RecordRequest(m_nDbHandle);
     status = m_Link.Call(CmFetchNextChanged, &request);
+    if (IsOversized(status)) {
+      SkipOversizedRecord(request);
+      ids.MarkSeen(request.recordId);
+      status = 0;
+      continue;
+    }
     if (status != 0) break;
     if (const LONG handled = ApplyChangedRecord(request, ids)) return handled;
   }
@@ -188,6 +217,9 @@ LONG CMailSync::ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds)
 
   CMessage* pTwin = nullptr;
   if (m_pMessageMgr->FindByRecordId(pRecord->m_nRecordId, &pTwin) < 0) pTwin = m_pMessageMgr->Match(*pRecord);
+  // A filed record the store cannot name (the save that paired it was lost)
+  // is inbox mail the user filed: found again as the inbox message it was.
+  if (!pTwin && pRecord->m_nCategory == CATEGORY_FILED) pTwin = MatchAsInbox(*pRecord);
   LONG markStatus = 0;
   if (pTwin) {
     pTwin->m_nRecordId = pRecord->m_nRecordId.Get();
@@ -204,6 +236,14 @@ LONG CMailSync::ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds)
   return markStatus;
 }
 
+CMessage* CMailSync::MatchAsInbox(CMessage& record) {
+  const LONG nCategory = record.m_nCategory;
+  record.m_nCategory = CATEGORY_INBOX;
+  CMessage* pTwin = m_pMessageMgr->Match(record);
+  record.m_nCategory = nCategory;
+  return pTwin;
+}
+
 // A record the changes did not reach: paired with its stored message, or
 // adopted when the handheld made it in a category it keeps, or deleted when
 // it is inbox mail that the desktop does not know.
@@ -211,7 +251,11 @@ LONG CMailSync::AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer) {
   if (m_pMessageMgr->FindByRecordId(static_cast<LONG>(nRecordId)) >= 0) return 0;
   buffer.Zero();
   HHRecordRequest request = buffer.RecordRequest(m_nDbHandle, nRecordId);
-  if (const LONG status = m_Link.Call(CmFetchById, &request)) return status;
+  if (const LONG status = m_Link.Call(CmFetchById, &request)) {
+    if (!IsOversized(status)) return status;
+    SkipOversizedRecord(request);
+    return 0;
+  }
 
   CMessage* pRecord = HoldNewMessage();
   if (m_pConverter->UnpackMail(m_pMailPrefs.get(), pRecord, &request) != 0) {
@@ -226,8 +270,11 @@ LONG CMailSync::AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer) {
   }
   LONG status = 0;
   if (CMessage* pTwin = m_pMessageMgr->Match(*pRecord)) {
+    // It learns the record's read bit too, so that a record whose pairing
+    // was lost with a save gets the desktop's read state again.
     pTwin->m_nRecordId = pRecord->m_nRecordId.Get();
     pTwin->m_bOnHandheld = 1;
+    pTwin->m_bHHRead = pRecord->m_bHHRead;
   } else if (IsKeptOnHandheld(pRecord->m_nCategory)) {
     pRecord->m_bOnHandheld = 1;
     StoreCurMessage();
@@ -286,39 +333,72 @@ LONG CMailSync::OnHandheldChanged() {
     pRecord->m_bRead = 1;
 
   // While the desktop still holds the message in its inbox, the stored
-  // message keeps pairing the two, as it was.
-  const LONG deleteStatus = pStored->m_nCategory == CATEGORY_INBOX ? DeleteStoredMail(*pStored) : 0;
-  if (deleteStatus == 0)
+  // message keeps pairing the two, as it was. One that already left the
+  // inbox has nothing left to delete there: the record takes its place.
+  const bool bInDesktopInbox = pStored->m_nCategory == CATEGORY_INBOX && !pStored->m_bRemove;
+  // When the desktop keeps it, its record goes back to the handheld inbox,
+  // where the user can file it again, rather than stay filed on one side
+  // and in the inbox on the other for good.
+  const LONG deleteStatus = bInDesktopInbox ? DeleteStoredMail(*pStored) : 0;
+  if (deleteStatus == 0) {
     ReplaceWithCurMessage(nIndex);
-  else
+  } else {
     DropCurMessage();
+    WriteRecord(*pStored);
+  }
   return markStatus;
 }
 
 // Handheld records of messages that left the desktop inbox (or were
 // refused) are deleted; whether each deletion succeeds does not decide the
-// pass.
+// pass. Only a record still in the inbox (or deleted) category goes.
 LONG CMailSync::RemoveGoneRecords() {
   CRecordBuffer buffer;
   if (!buffer) return MAIL_NO_MEMORY;
-  HHRecordRequest request = buffer.RecordRequest(m_nDbHandle);
   for (int i = 0; i < m_pMessageMgr->GetCount() && !m_Link.IsLost(); ++i) {
     const CMessage& m = *m_pMessageMgr->GetAt(i);
     if (!m.m_bRemove || !m.m_bOnHandheld) continue;
-    request.recordId = static_cast<DWORD>(m.m_nRecordId.Get());
+    HHRecordRequest request{};
+    if (!StillInInbox(i, buffer, request)) continue;
     m_Link.Call(CmDeleteRecord, &request);
   }
   return 0;
 }
 
-// Records whose read bit differs from the desktop's are written again.
-// A failed write is logged and does not end the pass.
+// Records whose read bit differs from the desktop's are written again (a
+// record no longer in the inbox is not written back there). A failed write
+// is logged and does not end the pass.
 LONG CMailSync::PushReadStates() {
+  CRecordBuffer buffer;
+  if (!buffer) return MAIL_NO_MEMORY;
   for (int i = 0; i < m_pMessageMgr->GetCount() && !m_Link.IsLost(); ++i) {
     CMessage& m = *m_pMessageMgr->GetAt(i);
-    if (m.m_bOnHandheld && !m.m_bRemove && m.m_bHHRead != m.m_bRead) WriteRecord(m);
+    if (!m.m_bOnHandheld || m.m_bRemove || m.m_bHHRead == m.m_bRead) continue;
+    HHRecordRequest request{};
+    if (m.m_nCategory != CATEGORY_INBOX || StillInInbox(i, buffer, request)) WriteRecord(m);
   }
   return 0;
+}
+
+// Whether the record of stored inbox message nIndex is still in the handheld
+// inbox (or deleted category); it is read into the request. A record the
+// user has since filed or written over, which a store older than the
+// handheld (its last save was lost, and with it the change) still takes for
+// inbox mail, takes the place of the stored message instead, as a changed
+// record does (OnHandheldChanged), and is left alone.
+bool CMailSync::StillInInbox(int nIndex, CRecordBuffer& buffer, HHRecordRequest& request) {
+  const CMessage& stored = *m_pMessageMgr->GetAt(nIndex);
+  buffer.Zero();
+  request = buffer.RecordRequest(m_nDbHandle, static_cast<DWORD>(stored.m_nRecordId.Get()));
+  if (m_Link.Call(CmFetchById, &request) != 0) return false;
+  if (request.category == CATEGORY_INBOX || request.category == CATEGORY_DELETED) return true;
+  if (m_pConverter->UnpackMail(m_pMailPrefs.get(), HoldNewMessage(), &request) == 0) {
+    m_pCurMessage->m_bOnHandheld = 1;
+    m_pCurMessage->m_bRead = 1;
+    ReplaceWithCurMessage(nIndex);
+  }
+  DropCurMessage();
+  return false;
 }
 
 // Stored messages not on the handheld go there when the filter lets them;

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <set>
+#include <span>
 
 #include "classlib/cstring.h"
 #include "classlib/ctime.h"
@@ -23,6 +25,7 @@
 class CHandheldIds;
 class CMailSettings;
 class CRecordBuffer;
+class CSentOutbox;
 class CSyncPropertiesCopy;
 
 // The host's progress callback, kept with the run.
@@ -94,7 +97,8 @@ class CMailSync {
   LONG OpenMailDb();
   void ReadMailPrefs();
   LONG SendOutbox();
-  void SaveMessageStore();
+  // True when the store was saved (or there is none to save).
+  bool SaveMessageStore();
   // Writes the message to its handheld record (a new one while it has no
   // record id), with the desktop's read state.
   LONG WriteRecord(CMessage& message);
@@ -103,7 +107,11 @@ class CMailSync {
   // pass (sync type 3), and the passes they chain.
   LONG ExchangeMail();
   LONG OverwriteHandheld();
+  using Pass = LONG (CMailSync::*)();
+  LONG RunPasses(std::span<const Pass> passes, UINT nStepString);
+  LONG DeleteAllRecords();
   LONG MarkHandheldRecords();
+  LONG ForgetRecordsGoneFromHandheld();
   LONG FetchDesktopInbox();
   LONG ApplyHandheldChanges();
   LONG RemoveGoneRecords();
@@ -165,9 +173,22 @@ class CMailSync {
   LONG ReadRecordIds(CHandheldIds& rIds, bool& rCountFailed);
   LONG ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds);
   LONG AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer);
+  // The stored inbox message that the record is, as if it were in the inbox.
+  CMessage* MatchAsInbox(CMessage& record);
   LONG PurgeHandheld();
+  bool StillInInbox(int nIndex, CRecordBuffer& buffer, HHRecordRequest& request);
+  // One outbox record in the request: sent (unless an earlier run sent it)
+  // and deleted from the handheld.
+  LONG SendOutboxRecord(HHRecordRequest& request, CSentOutbox& sent);
+  // A record larger than the record buffer cannot be read: it is named in
+  // the log (once a run) and left on the handheld untouched, and the step
+  // that met it goes on with the next record.
+  static bool IsOversized(LONG status) { return status == CM_TOO_BIG; }
+  void SkipOversizedRecord(const HHRecordRequest& request);
 
   CHandheldLink m_Link;
+  bool m_bChangesTaken = false;  // the exchange took every handheld change into the store
+  std::set<DWORD> m_OversizedRecords;  // named in the log this run
   CMailSettings* m_pSettings = nullptr;
   std::unique_ptr<CMailSettings> m_pOwnSettings;
 };

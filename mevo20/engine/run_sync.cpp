@@ -4,13 +4,16 @@
 // the handheld alone.
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "engine/mail_sync.h"
 #include "engine/record_buffer.h"
+#include "engine/sent_outbox.h"
 #include "engine/sync_properties.h"
 #include "handheld/hh_categories.h"
 #include "handheld/mail_account.h"
 #include "log/sync_log.h"
+#include "resources/conduit_strings.h"
 #include "settings/mail_settings.h"
 
 namespace {
@@ -71,10 +74,12 @@ LONG CMailSync::RunSync() {
   LONG status = OpenMailSystem();
   const bool bMailSystemOpen = status == 0;
 
+  // A step that fails says why in the log; where it has not, the run says
+  // where it stopped.
   bool bDatabaseOpen = false;
   if (status == 0) {
     SyncYieldCycles(YIELD_AROUND_STORE);
-    status = LoadMessageStore();
+    status = RunExplained(IDS_STEP_STORE, [&] { return LoadMessageStore(); });
     if (status == 0) {
       status = OpenMailDb();
       bDatabaseOpen = status == 0;
@@ -82,7 +87,7 @@ LONG CMailSync::RunSync() {
   }
 
   if (status == 0) ReadMailPrefs();
-  if (status == 0) status = SendOutbox();
+  if (status == 0) status = RunExplained(IDS_STEP_OUTBOX, [&] { return SendOutbox(); });
 
   if (status == 0) {
     const LONG nSyncType =
@@ -93,20 +98,28 @@ LONG CMailSync::RunSync() {
       status = OverwriteHandheld();
       if (status == 0) {
         Settings().SetDesktopToHandheld(0);
-        status = Settings().Save(properties.GetConduitDirectory());
+        status = RunExplained(IDS_STEP_SETTINGS, [&] { return Settings().Save(properties.GetConduitDirectory()); });
       }
     }
   }
   // A lost link fails the run even where the step that met it went on.
-  if (status == 0) status = m_Link.Status();
+  if (status == 0 && m_Link.IsLost()) {
+    status = m_Link.Status();
+    LogRunStopped(IDS_STEP_LINK, status);
+  }
 
-  // Always (the link refuses these once it is lost): close the database.
+  // Always: save the store. Only a saved store lets the handheld forget the
+  // changes it took: a store that could not be saved (or a run killed while
+  // saving it) leaves them marked, and the next run takes them again rather
+  // than lose them. Whether the handheld forgets does not decide the run.
+  SyncYieldCycles(YIELD_AROUND_STORE);
+  const bool bStoreSaved = SaveMessageStore();
+  SyncYieldCycles(YIELD_AROUND_STORE);
+  if (m_bChangesTaken && bStoreSaved) m_Link.Call(CmClearChanges, m_nDbHandle);
+
+  // Always (the link refuses these once it is lost): close the database, log
+  // off, log the outcome, end the registration.
   if (bDatabaseOpen) m_Link.Call(CmCloseDatabase, m_nDbHandle);
-
-  // Always: save the store, log off, log the outcome, end the registration.
-  SyncYieldCycles(YIELD_AROUND_STORE);
-  SaveMessageStore();
-  SyncYieldCycles(YIELD_AROUND_STORE);
   if (bMailSystemOpen) CloseMailSystem();
   LogRunEnded(status != 0);
   m_Link.Call(CmEndRun, nRunHandle);
@@ -169,22 +182,54 @@ LONG CMailSync::SendOutbox() {
     return result;
   }
 
+  CSentOutbox sent(StorePath());
+  sent.Load();
+  std::set<DWORD> met;
   LONG read = CM_NOT_FOUND;
   while (result == 0) {
     read = m_Link.Call(SyncReadNextRecInCategory, &request);
-    if (read != 0) break;
-    CMessage* pMessage = HoldNewMessage();
-    if (m_pConverter->UnpackMail(m_pMailPrefs.get(), pMessage, &request) != 0) {
-      result = MAIL_UNPACK_FAILED;
-    } else if (SendMail(pMessage) == 0) {
-      CMessage* pStored = nullptr;
-      if (m_pMessageMgr->FindByRecordId(pMessage->m_nRecordId, &pStored) >= 0) pStored->m_bRemove = 1;
-      result = m_Link.Call(CmDeleteRecord, &request);
+    if (read == 0 || IsOversized(read)) met.insert(request.recordId);
+    if (IsOversized(read)) {
+      SkipOversizedRecord(request);
+      buffer.Zero();
+      continue;
     }
-    DropCurMessage();
+    if (read != 0) break;
+    result = SendOutboxRecord(request, sent);
     buffer.Zero();
   }
   if (read != 0 && read != CM_NOT_FOUND) LogRecordUnreadable();
+  if (read == CM_NOT_FOUND) sent.KeepOnly(met);
+  sent.Save();
+  return result;
+}
+
+// What was sent is remembered before its record is deleted, so that a
+// deletion that fails (or never happens) never makes a later run send the
+// message again; that run only deletes the record.
+LONG CMailSync::SendOutboxRecord(HHRecordRequest& request, CSentOutbox& sent) {
+  CMessage* pMessage = HoldNewMessage();
+  LONG result = 0;
+  if (m_pConverter->UnpackMail(m_pMailPrefs.get(), pMessage, &request) != 0) {
+    result = MAIL_UNPACK_FAILED;
+  } else {
+    const CSentRecord record = CSentRecord::Of(request);
+    const bool bSentBefore = sent.Contains(record);
+    if (bSentBefore || SendMail(pMessage) == 0) {
+      CMessage* pStored = nullptr;
+      if (m_pMessageMgr->FindByRecordId(pMessage->m_nRecordId, &pStored) >= 0) pStored->m_bRemove = 1;
+      sent.Add(record);
+      const bool bRemembered = sent.Save();
+      result = m_Link.Call(CmDeleteRecord, &request);
+      if (result == 0) {
+        sent.Remove(record);
+      } else {
+        LogSentNotDeleted(pMessage);
+        if (!bRemembered) LogStoreNotSaved();
+      }
+    }
+  }
+  DropCurMessage();
   return result;
 }
 
@@ -212,8 +257,15 @@ LONG CMailSync::WriteRecord(CMessage& message) {
   return status;
 }
 
-void CMailSync::SaveMessageStore() {
-  if (m_pMessageMgr && m_pMessageMgr->Save(StorePath()) != 0) LogStoreNotSaved();
+void CMailSync::SkipOversizedRecord(const HHRecordRequest& request) {
+  if (m_OversizedRecords.insert(request.recordId).second) 
+    LogRecordTooBig(request.recordId, request.recordSize, request.bufferSize);
+}
+
+bool CMailSync::SaveMessageStore() {
+  if (!m_pMessageMgr || m_pMessageMgr->Save(StorePath()) == 0) return true;
+  LogStoreNotSaved();
+  return false;
 }
 
 CMailSettings& CMailSync::Settings() {

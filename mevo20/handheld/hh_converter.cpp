@@ -93,13 +93,24 @@ CString Without(CString text, char ch) {
   return text;
 }
 
+// A record text ends at its first zero byte, so a desktop text is cut there
+// rather than let the texts after it shift.
+CString UpToZero(const CString& text) {
+  const std::string_view bytes = text.str();
+  const std::size_t zero = bytes.find('\0');
+  return zero == std::string_view::npos ? text : CString(bytes.substr(0, zero));
+}
+
+// One line feed between recipients, also after an empty first one.
 CString RecipientList(const CMessage& message, LONG nType) {
   CString list;
   int position = 0;
+  bool bFirst = true;
   for (const CRecipient* r = message.m_pRecipients->FindNextOfType(position, nType); r;
        r = message.m_pRecipients->FindNextOfType(++position, nType)) {
-    if (!list.IsEmpty()) list += '\n';
-    list += FormatAddress(r->m_strAddress, r->m_strName);
+    if (!bFirst) list += '\n';
+    bFirst = false;
+    list += UpToZero(FormatAddress(UpToZero(r->m_strAddress), UpToZero(r->m_strName)));
   }
   return list;
 }
@@ -204,27 +215,30 @@ LONG CHHMailConverter::PackMail(CFilter* pPrefs, CMessage* pMessage, HHRecordReq
 
   const CString userAccount = CurrentUserAccount();
   std::array<CString, kTexts> texts;
-  texts[TEXT_SUBJECT] = Without(m.m_strSubject, '\r');
-  texts[TEXT_FROM] = FormatAddress(m.m_strFromAddr, m.m_strFromName);
+  texts[TEXT_SUBJECT] = Without(UpToZero(m.m_strSubject), '\r');
+  texts[TEXT_FROM] = UpToZero(FormatAddress(UpToZero(m.m_strFromAddr), UpToZero(m.m_strFromName)));
   texts[TEXT_TO] = RecipientList(m, RECIPIENT_TO);
   texts[TEXT_CC] = RecipientList(m, RECIPIENT_CC);
   texts[TEXT_BCC] = RecipientList(m, RECIPIENT_BCC);
-  if (m.m_nCategory == CATEGORY_INBOX) texts[TEXT_SENT_TO] = userAccount;
-  texts[TEXT_BODY] = Without(m.m_strBody, '\r');
+  if (m.m_nCategory == CATEGORY_INBOX) texts[TEXT_SENT_TO] = UpToZero(userAccount);
+  texts[TEXT_BODY] = Without(UpToZero(m.m_strBody), '\r');
 
   // The record takes its header, each text with its terminator, and one
-  // more zero byte; a body that does not fit is cut further.
+  // more zero byte; a body that does not fit is cut further. The body is
+  // measured against the truncation size first, so that the message tells
+  // it was cut even when the request has no buffer.
   const std::size_t capacity = std::min<std::size_t>(pRequest->bufferSize, RECORD_BUFFER_SIZE);
   std::size_t fixed = kHeaderBytes + kTexts + 1;
   for (int i = 0; i < TEXT_BODY; ++i) fixed += static_cast<std::size_t>(texts[i].GetLength());
-  if (!pRequest->buffer || fixed > capacity) return -1;
+  const bool bFits = pRequest->buffer && fixed <= capacity;
   const LONG truncateSize = pPrefs ? pPrefs->m_nTruncateSize : CFilter().m_nTruncateSize;
-  const std::size_t bodyLimit = std::min<std::size_t>(static_cast<std::size_t>(std::max<LONG>(truncateSize, 0)),
-                                                      capacity - fixed);
+  std::size_t bodyLimit = static_cast<std::size_t>(std::max<LONG>(truncateSize, 0));
+  if (bFits) bodyLimit = std::min(bodyLimit, capacity - fixed);
   if (static_cast<std::size_t>(texts[TEXT_BODY].GetLength()) > bodyLimit) {
     texts[TEXT_BODY] = texts[TEXT_BODY].Left(static_cast<int>(bodyLimit));
     m.m_bTruncated = 1;
   }
+  if (!bFits) return -1;
 
   WORD date;
   BYTE hour;

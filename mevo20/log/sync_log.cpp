@@ -10,6 +10,8 @@ void AddLine(const CString& text, LONG kind) { KvAddLogLine(text, kind, 0); }
 
 void AddString(UINT nStringId, LONG kind) { AddLine(ConduitString(nStringId), kind); }
 
+unsigned g_nProblems = 0;
+
 // Every problem block starts with the header until this run has an entry.
 void AddHeader() {
   if (KvLogStarted() != 0) return;
@@ -20,6 +22,12 @@ void AddHeader() {
 
 void AddDescription(const CMessage* pMessage) {
   if (pMessage) AddLine(DescribeMessage(*pMessage), LOG_TEXT);
+}
+
+// A block that tells of a problem (a note does not).
+void BeginProblem() {
+  AddHeader();
+  ++g_nProblems;
 }
 
 CString Who(const CString& name, const CString& address) { return (name.IsEmpty() ? address : name).Left(20); }
@@ -67,13 +75,13 @@ void LogThunkNotRegistered(UINT nWhyId) {
 }
 
 void LogPurgeFailed() {
-  AddHeader();
+  BeginProblem();
   AddString(IDS_PURGE_FAILED, LOG_PURGE_FAILED);
   AddString(IDS_CHECK_CONNECTIONS, LOG_TEXT);
 }
 
 void LogCopyFailed(const CMessage* pMessage) {
-  AddHeader();
+  BeginProblem();
   const bool bOnHandheld = pMessage && pMessage->m_nRecordId != 0;
   AddString(bOnHandheld ? IDS_RECORD_NOT_CHANGED : IDS_RECORD_NOT_COPIED, LOG_HANDHELD_WRITE_FAILED);
   AddDescription(pMessage);
@@ -81,29 +89,57 @@ void LogCopyFailed(const CMessage* pMessage) {
 }
 
 void LogDatabaseNotOpened() {
-  AddHeader();
+  BeginProblem();
   AddString(IDS_DATABASE_NOT_OPENED, LOG_HANDHELD_READ_FAILED);
 }
 
 void LogPrefsUnreadable() {
-  AddHeader();
+  BeginProblem();
   AddString(IDS_PREFS_UNREADABLE, LOG_HANDHELD_READ_FAILED);
 }
 
 void LogRecordUnreadable() {
-  AddHeader();
+  BeginProblem();
   AddString(IDS_RECORD_UNREADABLE, LOG_HANDHELD_READ_FAILED);
   AddString(IDS_CHECK_CONNECTIONS, LOG_TEXT);
 }
 
+void LogRecordTooBig(DWORD nRecordId, DWORD nSize, DWORD nBufferSize) {
+  BeginProblem();
+  AddString(IDS_RECORD_TOO_BIG, LOG_HANDHELD_READ_FAILED);
+  CString detail;
+  detail.Format(static_cast<const char*>(ConduitString(IDS_RECORD_TOO_BIG_DETAIL)),
+                static_cast<unsigned long>(nRecordId), static_cast<unsigned long>(nSize),
+                static_cast<unsigned>(nBufferSize));
+  AddLine(detail, LOG_TEXT);
+}
+
+void LogSentNotDeleted(const CMessage* pMessage) {
+  BeginProblem();
+  AddString(IDS_SENT_NOT_DELETED, LOG_HANDHELD_WRITE_FAILED);
+  AddDescription(pMessage);
+  AddString(IDS_CHECK_CONNECTIONS, LOG_TEXT);
+}
+
+void LogRunStopped(UINT nStepString, LONG status) {
+  BeginProblem();
+  CString line;
+  line.Format(static_cast<const char*>(ConduitString(IDS_RUN_STOPPED)),
+              static_cast<const char*>(ConduitString(nStepString)), static_cast<long>(status));
+  const bool bDesktopFile = nStepString == IDS_STEP_STORE || nStepString == IDS_STEP_SETTINGS;
+  AddLine(line, bDesktopFile ? LOG_STORE_SAVE_FAILED : LOG_HANDHELD_READ_FAILED);
+}
+
+unsigned ProblemsLogged() { return g_nProblems; }
+
 void LogStoreNotSaved() {
-  AddHeader();
+  BeginProblem();
   AddString(IDS_STORE_NOT_SAVED, LOG_STORE_SAVE_FAILED);
   AddString(IDS_DISK_FULL, LOG_TEXT);
 }
 
 void LogMailSystemError(UINT nStringId, const CMessage* pMessage) {
-  AddHeader();
+  BeginProblem();
   AddString(nStringId, LOG_MAIL_SYSTEM_FAILED);
   AddDescription(pMessage);
 }

@@ -46,6 +46,26 @@ void LogCopyFailed(const CMessage* pMessage);
 void LogDatabaseNotOpened();
 void LogPrefsUnreadable();
 void LogRecordUnreadable();
+// A record larger than the buffer it is read into: named by its id and size.
+void LogRecordTooBig(DWORD nRecordId, DWORD nSize, DWORD nBufferSize);
+// A message sent to the desktop whose outbox record could not be deleted.
+void LogSentNotDeleted(const CMessage* pMessage);
+// Why the run stopped, for a step (one of the IDS_STEP_ strings) that failed
+// without logging a problem of its own.
+void LogRunStopped(UINT nStepString, LONG status);
+
+// Problem blocks logged since the library was loaded (notes not counted).
+unsigned ProblemsLogged();
+
+// Runs one step of a run: when it fails without having logged a problem,
+// the log says that the run stopped there, and with what status.
+template <typename Step>
+LONG RunExplained(UINT nStepString, Step step) {
+  const unsigned before = ProblemsLogged();
+  const LONG status = step();
+  if (status != 0 && ProblemsLogged() == before) LogRunStopped(nStepString, status);
+  return status;
+}
 void LogStoreNotSaved();
 // A desktop mail-system operation failed with string nStringId.
 void LogMailSystemError(UINT nStringId, const CMessage* pMessage);

@@ -15,6 +15,18 @@ enum : UINT {
   IDS_PURGE_FAILED = 3316,
   IDS_RECORD_NOT_CHANGED = 3318,
   IDS_RECORD_UNREADABLE = 3322,
+  IDS_RECORD_TOO_BIG = 3323,         // a record larger than the record buffer, left as it is
+  IDS_RECORD_TOO_BIG_DETAIL = 3324,  // "\tRegistro %lu, %lu bytes (máximo %u)."
+  IDS_SENT_NOT_DELETED = 3325,       // sent to the desktop, still in the handheld's outbox
+
+  // Sync log: why a run stopped, when the step that failed logged nothing.
+  IDS_RUN_STOPPED = 3330,  // "... no se ha podido %s (estado %ld)." with one of the steps below
+  IDS_STEP_STORE = 3331,
+  IDS_STEP_OUTBOX = 3332,
+  IDS_STEP_EXCHANGE = 3333,
+  IDS_STEP_OVERWRITE = 3334,
+  IDS_STEP_SETTINGS = 3335,
+  IDS_STEP_LINK = 3336,
   IDS_STORE_NOT_SAVED = 3347,
 
   IDS_CONDUIT_NAME = 5001,    // "Correo": the conduit's name and the log's header

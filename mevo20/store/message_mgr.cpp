@@ -197,8 +197,9 @@ LONG CMessageMgr::Load(const char* pszPath) {
 
 LONG CMessageMgr::Save(const char* pszPath) {
   DropRemoved();
-  // The old store stays whole until the new one is complete on disk.
-  CReplacementFile replacement(pszPath, ".tmp");
+  // The old store stays whole until the new one is complete on disk; the
+  // store tells subjects, senders and bodies, so it is the user's alone.
+  CReplacementFile replacement(pszPath, ".tmp", CReplacementFile::privateFile);
   try {
     replacement.Begin();
     CArchive ar(&replacement.File(), CArchive::store, 4096);

@@ -71,7 +71,9 @@ TEST(EngineCurrentMail, DesktopIdsAreTakenAnewEveryRun) {
   CSyncWorld world;
   {
     CMessageMgr store;
-    store.Add(FiledMessage("Archivado", "viejo", 7));
+    const std::uint32_t filed =
+        world.Written(3, Record(HH_NORMAL, {"Archivado", "luis@casa.es", "", "", "", "", "", "Hola"}));
+    store.Add(FiledMessage("Archivado", "viejo", static_cast<LONG>(filed)));
     ASSERT_EQ(store.Save(world.StorePath().c_str()), 0);
   }
   const CDesktopMail hola = Mail("m1", "Hola");
@@ -90,36 +92,41 @@ TEST(EngineCurrentMail, DesktopIdsAreTakenAnewEveryRun) {
 // The desktop could not delete a message filed on the handheld: the stored
 // message still pairs the desktop inbox message with its record, so the
 // record comes back to the handheld inbox, read.
+// Read on the handheld before it was filed, or not: either way it comes back.
 TEST(EngineCurrentMail, WhenTheDesktopCannotDeleteTheStoredMessageStays) {
-  CSyncWorld world;
-  const CDesktopMail hola = Mail("m1", "Hola");
-  world.MirrorInbox({hola});
+  for (const bool bReadFirst : {false, true}) {
+    SCOPED_TRACE(bReadFirst ? "read before filing" : "filed unread");
+    CSyncWorld world;
+    const CDesktopMail hola = Mail("m1", "Hola");
+    world.MirrorInbox({hola});
 
-  world.UserMove(1, 3);
-  world.desktop.Fail("DeleteMail", 0, 1);
-  EXPECT_EQ(world.Run(), 0);
-  EXPECT_EQ(world.desktop.TakeCalls(),
-            (Lines{"OpenMailSystem", "MarkMailRead m1 [Hola]", "DeleteMail m1 [Hola]", "CloseMailSystem"}));
-  EXPECT_EQ(world.NewLog(),
-            kRunStarted + kHeader +
-                LogLine(13, "   - No se ha podido eliminar el mensaje siguiente del Desktop Mail System:") +
-                LogLine(-1, "\tDesde:luis@casa.es, Hola") + kRunSucceeded);
-  EXPECT_EQ(world.desktop.Inbox(), Lines{"m1 Hola read"});
-  EXPECT_EQ(world.Store(), Lines{"Hola #1 c0 r1 h1 on"});
-  EXPECT_EQ(world.Records(), (Records{{1, 0, InboxRecord(hola, HH_READ)}}));
+    if (bReadFirst) world.UserChange(1, InboxRecord(hola, HH_READ));
+    world.UserMove(1, 3);
+    world.desktop.Fail("DeleteMail", 0, 1);
+    EXPECT_EQ(world.Run(), 0);
+    EXPECT_EQ(world.desktop.TakeCalls(),
+              (Lines{"OpenMailSystem", "MarkMailRead m1 [Hola]", "DeleteMail m1 [Hola]", "CloseMailSystem"}));
+    EXPECT_EQ(world.NewLog(),
+              kRunStarted + kHeader +
+                  LogLine(13, "   - No se ha podido eliminar el mensaje siguiente del Desktop Mail System:") +
+                  LogLine(-1, "\tDesde:luis@casa.es, Hola") + kRunSucceeded);
+    EXPECT_EQ(world.desktop.Inbox(), Lines{"m1 Hola read"});
+    EXPECT_EQ(world.Store(), Lines{"Hola #1 c0 r1 h1 on"});
+    EXPECT_EQ(world.Records(), (Records{{1, 0, InboxRecord(hola, HH_READ)}}));
 
-  EXPECT_EQ(world.Run(), 0);
-  EXPECT_EQ(world.desktop.TakeCalls(), (Lines{"OpenMailSystem", "CloseMailSystem"}));
-  EXPECT_EQ(world.Store(), Lines{"Hola #1 c0 r1 h1 on"});
-  EXPECT_EQ(world.Records(), (Records{{1, 0, InboxRecord(hola, HH_READ)}}));
-  EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+    EXPECT_EQ(world.Run(), 0);
+    EXPECT_EQ(world.desktop.TakeCalls(), (Lines{"OpenMailSystem", "CloseMailSystem"}));
+    EXPECT_EQ(world.Store(), Lines{"Hola #1 c0 r1 h1 on"});
+    EXPECT_EQ(world.Records(), (Records{{1, 0, InboxRecord(hola, HH_READ)}}));
+    EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
 
-  // After the run no message is in hand, and a report then describes none.
-  world.desktop.Fail("DeleteMail");
-  EXPECT_EQ(world.adapter->DeleteMail(), 5007);
-  EXPECT_EQ(world.desktop.TakeCalls(), Lines{"DeleteMail  [-]"});
-  EXPECT_EQ(world.NewLog(),
-            kHeader + LogLine(13, "   - No se ha podido eliminar el mensaje siguiente del Desktop Mail System:"));
+    // After the run no message is in hand, and a report then describes none.
+    world.desktop.Fail("DeleteMail");
+    EXPECT_EQ(world.adapter->DeleteMail(), 5007);
+    EXPECT_EQ(world.desktop.TakeCalls(), Lines{"DeleteMail  [-]"});
+    EXPECT_EQ(world.NewLog(),
+              kHeader + LogLine(13, "   - No se ha podido eliminar el mensaje siguiente del Desktop Mail System:"));
+  }
 }
 
 }  // namespace

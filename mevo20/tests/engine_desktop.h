@@ -48,6 +48,7 @@ class CDesktopState {
     m_failures[operation] = {after, times, 0};
   }
   bool Fails(const std::string& operation);
+  void ClearFailures() { m_failures.clear(); }
 
   // The calls recorded since the last time.
   std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }

@@ -2,6 +2,8 @@
 // handheld, the desktop, the store and the sync log hold after each run.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine_world.h"
 #include "test_support/bytes.h"
 
@@ -100,6 +102,122 @@ TEST(EngineExchange, MailFiledOrDeletedOnTheHandheldLeavesTheDesktopInbox) {
   EXPECT_EQ(world.Records(), (Records{{1, 3, filed}}));
   EXPECT_EQ(world.Store(), (Lines{"Hola #1 c3 r1 h1 on"}));
   EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+}
+
+// What the handheld user filed stays, whatever happened on the desktop or to
+// the last save of mail.dat: a message filed while it also left the desktop
+// inbox, a filing taken by a run whose store could not be saved, and a
+// filing of mail whose pairing was lost with a save.
+TEST(EngineExchange, AFiledRecordStaysWhateverHappenedToTheDesktopCopyOrTheStore) {
+  const std::string filed = Record(HH_READ | HH_NORMAL, {"Hola", "luis@casa.es", "", "", "", "", "", "Hola"});
+  const auto storeCannotBeSaved = [](CSyncWorld& w, bool bCannot) {
+    if (bCannot) std::filesystem::create_directory(w.StorePath() + ".tmp");
+    else std::filesystem::remove(w.StorePath() + ".tmp");
+  };
+  struct Case {
+    const char* name;
+    std::function<void(CSyncWorld&)> before;  // after the first run
+    std::function<void(CSyncWorld&)> between;  // after the run that takes the filing
+  } cases[] = {
+      {"desktop copy left the inbox too", [](CSyncWorld& w) { w.desktop.inbox.clear(); }, nullptr},
+      {"the run's store not saved", [&](CSyncWorld& w) { storeCannotBeSaved(w, true); },
+       [&](CSyncWorld& w) { storeCannotBeSaved(w, false); }},
+  };
+  for (const Case& c : cases) {
+    CSyncWorld world;
+    world.MirrorInbox({Mail("m1", "Hola")});
+    world.UserMove(1, 3);
+    c.before(world);
+    EXPECT_EQ(world.Run(), 0) << c.name;
+    if (c.between) c.between(world);
+    world.NewLog();
+    EXPECT_EQ(world.Run(), 0) << c.name;
+    EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded) << c.name;
+    EXPECT_TRUE(world.desktop.inbox.empty()) << c.name;
+    EXPECT_EQ(world.Records(), (Records{{1, 3, filed}})) << c.name;
+    EXPECT_EQ(world.Store(), (Lines{"Hola #1 c3 r1 h1 on"})) << c.name;
+  }
+
+  // The run that copied the mail lost its save: the filed record is still
+  // found to be that desktop mail, which leaves the desktop inbox, and is
+  // not copied to the handheld a second time.
+  CSyncWorld world;
+  world.desktop.inbox = {Mail("m1", "Hola")};
+  storeCannotBeSaved(world, true);
+  EXPECT_EQ(world.Run(), 0);
+  storeCannotBeSaved(world, false);
+  world.UserMove(1, 3);
+  world.NewLog();
+  world.desktop.TakeCalls();
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.desktop.TakeCalls(), (Lines{"OpenMailSystem", "MarkMailRead m1 [Hola]", "DeleteMail m1 [Hola]",
+                                              "CloseMailSystem"}));
+  EXPECT_EQ(world.Records(), (Records{{1, 3, filed}}));
+  EXPECT_EQ(world.Store(), (Lines{"Hola #1 c3 r1 h1 on"}));
+  EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+}
+
+// A run that cannot read the handheld's record ids ends without forgetting
+// which stored messages have a record: the draft stays paired, and is
+// neither dropped nor written again.
+TEST(EngineExchange, RecordIdsThatCannotBeReadLeaveThePairingsAsTheyWere) {
+  CSyncWorld world;
+  const std::string draft = Record(HH_READ | HH_NORMAL, {"Borrador", "", "luis@casa.es", "", "", "", "", "x"});
+  world.UserAdd(4, draft);
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.Store(), Lines{"Borrador #1 c4 r1 h1 on"});
+
+  CmInjectFailure("SyncReadPositionXMap", CM_STORAGE_FAILED, 0);
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.Store(), Lines{"Borrador #1 c4 r1 h1 on"});
+  CmClearFailures();
+  world.NewLog();
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+  EXPECT_EQ(world.Records(), (Records{{1, 4, draft}}));
+  EXPECT_EQ(world.Store(), Lines{"Borrador #1 c4 r1 h1 on"});
+}
+
+// A record whose pairing was lost with a save is found again with its read
+// bit, so it takes the desktop's read state as any record does.
+TEST(EngineExchange, ARecordFoundAgainAfterALostSaveTakesTheDesktopsReadState) {
+  CSyncWorld world;
+  CDesktopMail hola = Mail("m1", "Hola");
+  hola.bRead = true;
+  world.desktop.inbox = {hola};
+  std::filesystem::create_directory(world.StorePath() + ".tmp");
+  EXPECT_EQ(world.Run(), 0);
+  std::filesystem::remove(world.StorePath() + ".tmp");
+  EXPECT_EQ(world.Records(), (Records{{1, 0, InboxRecord(hola, HH_READ)}}));
+
+  world.desktop.inbox[0].bRead = false;  // marked unread again on the desktop
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.Records(), (Records{{1, 0, InboxRecord(hola)}}));
+  EXPECT_EQ(world.Store(), Lines{"Hola #1 c0 r0 h0 on"});
+}
+
+// Two copies of one mail share a record. The user files it, one copy leaves
+// the desktop, and the save of that run is lost: the old mail.dat still
+// takes the record for the inbox mail of the other copy, which is then read
+// on the desktop. The filed record stays filed rather than be written back
+// into the inbox.
+TEST(EngineExchange, AFiledRecordIsNotWrittenBackIntoTheInboxByAnOldStore) {
+  CSyncWorld world;
+  world.MirrorInbox({Mail("m1", "Hola"), Mail("m2", "Hola")});
+  ASSERT_EQ(world.Records().size(), 1u);
+  const std::string before = world.ReadStore();
+  world.UserMove(1, 3);
+  CmInjectFailure("CmClearChanges", CM_STORAGE_FAILED, 0);  // killed while saving
+  EXPECT_EQ(world.Run(), 0);
+  CmClearFailures();
+  world.WriteStore(before);
+  EXPECT_EQ(world.desktop.Inbox(), Lines{"m1 Hola unread"});
+
+  world.desktop.inbox[0].bRead = true;
+  EXPECT_EQ(world.Run(), 0);
+  const Records records = world.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].category, 3);
 }
 
 TEST(EngineExchange, MailGoneFromTheDesktopLeavesTheHandheldAndTheStore) {

@@ -14,6 +14,13 @@ using Records = std::vector<HHRecord>;
 const std::string kCheckConnections = LogLine(-1, "     Verifique las conexiones y vuelva a intentarlo.");
 const std::string kRecordUnreadable = LogLine(8, "   - No se ha podido leer el registro siguiente de Tavix.");
 
+// The line that says where a run stopped when the failing step logged
+// nothing of its own.
+std::string Stopped(int kind, const std::string& step, long status) {
+  return kHeader + LogLine(kind, "   - La sincronizaci\xF3n se ha detenido: no se ha podido " + step + " (estado " +
+                                     std::to_string(status) + ").");
+}
+
 TEST(EngineRun, RefusedRegistrationIsReturnedAndNothingElseHappens) {
   CSyncWorld world;
   world.desktop.inbox = {Mail("m1", "Hola")};
@@ -59,7 +66,8 @@ TEST(EngineRun, AStoreThatCannotBeMadeFailsTheRunWithoutTouchingAnything) {
   world.desktop.inbox = {Mail("m1", "Hola")};
   world.bStoreCannotBeMade = true;
   EXPECT_EQ(world.Run(), 0);
-  EXPECT_EQ(world.NewLog(), kRunStarted + kRunFailed);
+  EXPECT_EQ(world.NewLog(), kRunStarted + Stopped(17, "preparar el archivo de mensajes del PC", MAIL_NO_MEMORY) +
+                                kRunFailed);
   EXPECT_EQ(world.desktop.TakeCalls(), (Lines{"OpenMailSystem", "CloseMailSystem"}));
   EXPECT_EQ(world.Records(), (Records{{1, 1, cita}}));
   EXPECT_EQ(world.Store(), Lines{"(no mail.dat)"});
@@ -89,7 +97,8 @@ TEST(EngineRun, EachHandheldFailureIsLoggedAndEndsWhatItShould) {
        true},
       {"outbox unreadable: the run goes on", "SyncReadNextRecInCategory", nullptr,
        kHeader + kRecordUnreadable + kCheckConnections + kRunSucceeded, true},
-      {"record count", "SyncGetDBRecordCount", nullptr, kRunFailed, false},
+      {"record count", "SyncGetDBRecordCount", nullptr,
+       Stopped(8, "intercambiar el correo con Tavix", CM_STORAGE_FAILED) + kRunFailed, false},
       {"changed records unreadable", "CmFetchNextChanged", nullptr,
        kHeader + kRecordUnreadable + kCheckConnections + kRunFailed, false},
       {"purge", "CmPurgeDeleted", nullptr,
@@ -118,6 +127,105 @@ TEST(EngineRun, EachHandheldFailureIsLoggedAndEndsWhatItShould) {
     EXPECT_EQ(world.Run(), 0) << c.name;
     EXPECT_EQ(world.NewLog(), kRunStarted + c.log) << c.name;
     EXPECT_EQ(Subjects(world.Records()), c.copied ? Lines{"Hola"} : Lines{}) << c.name;
+  }
+}
+
+// A handheld record larger than the record buffer cannot be read: it is
+// named in the log with its size, left on the handheld as it is, and the rest
+// of the run (the other outbox mail, the exchange) goes on, run after run.
+TEST(EngineRun, AnOversizedOutboxRecordIsSkippedAndLeftOnTheHandheld) {
+  CSyncWorld world;
+  const std::string big = Record(HH_NORMAL, {"Grande", "", "luis@casa.es", "", "", "", "", std::string(40000, 'x')});
+  const std::string cita = Record(HH_NORMAL, {"Cita", "", "luis@casa.es", "", "", "", "", "x"});
+  const std::uint32_t bigId = world.UserAdd(1, big);
+  world.UserAdd(1, cita);
+  world.desktop.inbox = {Mail("m1", "Hola")};
+  const std::string skipped =
+      kHeader +
+      LogLine(8, "   - El registro siguiente de Tavix no cabe en el b\xFA"
+                 "fer de lectura; se ha dejado sin cambios:") +
+      LogLine(-1, "\tRegistro " + std::to_string(bigId) + ", " + std::to_string(big.size()) +
+                      " bytes (m\xE1ximo 32767).");
+  for (int run = 1; run <= 2; ++run) {
+    EXPECT_EQ(world.Run(), 0) << "run " << run;
+    EXPECT_EQ(world.NewLog(), kRunStarted + skipped + kRunSucceeded) << "run " << run;
+    EXPECT_EQ(world.desktop.sent, Lines{"Cita -> luis@casa.es"}) << "run " << run;
+    const Records records = world.Records();
+    ASSERT_EQ(records.size(), 2u) << "run " << run;
+    EXPECT_EQ(records[0], (HHRecord{bigId, 1, big})) << "run " << run;
+    EXPECT_EQ(Subjects({records[1]}), Lines{"Hola"}) << "run " << run;
+    EXPECT_EQ(world.Store(), Lines{"Hola #3 c0 r0 h0 on"}) << "run " << run;
+  }
+}
+
+// A message sent from the outbox whose record then cannot be deleted (the
+// handheld's disk is full, or the link is lost) is named in the log and the
+// run fails; later runs only finish the deletion: the message is never sent
+// twice. What was sent is kept beside mail.dat, whose layout stays as it is.
+TEST(EngineRun, ASentMessageWhoseRecordCannotBeDeletedIsNeverSentAgain) {
+  const std::string notDeleted =
+      kHeader +
+      LogLine(9, "   - Se ha enviado el mensaje siguiente, pero no se ha podido eliminar de la Bandeja de salida de "
+                 "Tavix:") +
+      LogLine(-1, "\tA:luis@casa.es, Cita") + kCheckConnections;
+  for (const std::int32_t failure : {CM_STORAGE_FAILED, CM_NOT_CONNECTED}) {
+    CSyncWorld world;
+    const std::string cita = Record(HH_NORMAL, {"Cita", "", "luis@casa.es", "", "", "", "", "x"});
+    const std::uint32_t id = world.UserAdd(1, cita);
+    world.desktop.inbox = {Mail("m1", "Hola")};
+    // A run that lost the link leaves its registration for the manager to end.
+    const auto runWithTheDeletionFailing = [&] {
+      std::uint32_t before = 0;
+      CmBeginRun(&before);
+      CmEndRun(before);
+      CmInjectFailure("CmDeleteRecord", failure, 0);
+      EXPECT_EQ(world.Run(), 0);
+      if (IsLinkError(failure)) CmEndRun(before + 1);
+      CmClearFailures();
+    };
+    // Twice in a row: the second run does not send it either.
+    for (int run = 1; run <= 2; ++run) {
+      runWithTheDeletionFailing();
+      EXPECT_EQ(world.NewLog(), kRunStarted + notDeleted + kRunFailed) << failure << " run " << run;
+      EXPECT_EQ(world.desktop.sent, Lines{"Cita -> luis@casa.es"}) << failure << " run " << run;
+      EXPECT_EQ(world.Records(), (Records{{id, 1, cita}})) << failure << " run " << run;
+      EXPECT_EQ(world.Store(), Lines{}) << failure << " run " << run;
+    }
+    EXPECT_EQ(world.Run(), 0);
+    EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded) << failure;
+    EXPECT_EQ(world.desktop.sent, Lines{"Cita -> luis@casa.es"}) << failure;
+    EXPECT_EQ(Subjects(world.Records()), Lines{"Hola"}) << failure;
+    EXPECT_FALSE(std::filesystem::exists(world.StorePath() + ".sent")) << "nothing left to remember";
+
+    // The same text written anew is a new message, and goes.
+    world.UserAdd(1, cita);
+    EXPECT_EQ(world.Run(), 0);
+    EXPECT_EQ(world.desktop.sent, (Lines{"Cita -> luis@casa.es", "Cita -> luis@casa.es"})) << failure;
+  }
+}
+
+// An outbox message the store adopted (its first sending failed) and that a
+// later run sent: when that run's save of mail.dat is lost, the stored copy
+// is not written back to the handheld to be sent again.
+TEST(EngineRun, ASentMessageIsNotWrittenBackFromAStoreThatMissedItsSending) {
+  CSyncWorld world;
+  world.UserAdd(1, Record(HH_NORMAL, {"Cita", "", "luis@casa.es", "", "", "", "", "x"}));
+  world.desktop.Fail("SendMail", 0, 1);
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.Store(), Lines{"Cita #1 c1 r1 h1 on"});
+  EXPECT_EQ(world.desktop.sent, Lines{});
+
+  // Sent, and then killed while saving: the old mail.dat stays.
+  const std::string before = world.ReadStore();
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.desktop.sent, Lines{"Cita -> luis@casa.es"});
+  world.WriteStore(before);
+
+  for (int run = 1; run <= 2; ++run) {
+    EXPECT_EQ(world.Run(), 0);
+    EXPECT_EQ(world.Records(), Records{}) << "run " << run;
+    EXPECT_EQ(world.desktop.sent, Lines{"Cita -> luis@casa.es"}) << "run " << run;
+    EXPECT_EQ(world.Store(), Lines{}) << "run " << run;
   }
 }
 
@@ -188,7 +296,7 @@ TEST(EngineRun, ALinkErrorStopsAllFurtherHandheldCalls) {
     std::string log;
   } cases[] = {
       {"CmFetchNextChanged", kHeader + kRecordUnreadable + kCheckConnections + kRunFailed},
-      {"CmDeleteRecord", kRunFailed},
+      {"CmDeleteRecord", Stopped(8, "mantener la conexi\xF3n con Tavix", CM_NOT_CONNECTED) + kRunFailed},
   };
   for (const Case& c : cases) {
     CSyncWorld world;

@@ -115,6 +115,8 @@ class CSyncWorld {
   void WriteSyncIni(const std::string& text) const { m_dir.Write("U/sync.ini", text); }
   std::string SyncIni() const { return m_dir.Read("U/sync.ini"); }
   std::string StorePath() const { return m_dir.Path("U") + "/mail/mail.dat"; }
+  std::string ReadStore() const { return m_dir.Read("U/mail/mail.dat"); }
+  void WriteStore(const std::string& bytes) const { m_dir.Write("U/mail/mail.dat", bytes); }
   std::string HandheldPath() const { return m_dir.Path("handheld.db"); }
   const std::filesystem::path& Root() const { return m_dir.Root(); }
 

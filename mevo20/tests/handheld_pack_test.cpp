@@ -1,6 +1,8 @@
 // Messages into handheld mail records.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "handheld/hh_converter.h"
 #include "handheld/mail_account.h"
 #include "handheld_fixtures.h"
@@ -75,6 +77,48 @@ TEST(PackMail, TextsAddressesAndLineEnds) {
   ASSERT_EQ(CHHMailConverter().PackMail(nullptr, &m, request.get()), 0);
   EXPECT_EQ(request.Record().substr(6), Texts({"Re:\nHola", "bob@x.org", "luis@y.es (Luis)\nana@y.es (Ana)", "c@z.es",
                                                "", "", "ana", "a\nb"}));
+}
+
+// Each record text ends at its first zero byte, as the handheld reads it:
+// a zero inside a desktop text ends that text and never shifts the texts
+// after it; recipients are joined with one line feed each, an empty first
+// one included.
+TEST(PackMail, TextsEndAtTheirFirstZeroAndRecipientsJoinWithLineFeeds) {
+  const auto withZero = [](const char* a, const char* b) { return CString(std::string(a) + '\0' + b); };
+  struct Case {
+    const char* name;
+    std::function<void(CMessage&)> fill;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"zero in the subject", [&](CMessage& m) { m.m_strSubject = withZero("Ho", "la"); }, {"Ho"}},
+      {"zero in the sender", [&](CMessage& m) { m.m_strFromAddr = withZero("bob@x", "y"); }, {"", "bob@x"}},
+      {"zero in the body",
+       [&](CMessage& m) {
+         m.m_strSubject = "S";
+         m.m_strBody = withZero("uno", "dos");
+       },
+       {"S", "", "", "", "", "", "", "uno"}},
+      {"zero in a recipient's name",
+       [&](CMessage& m) {
+         m.m_pRecipients->Add(NewRecipient(RECIPIENT_TO, withZero("Lu", "is"), "luis@y.es"));
+         m.m_pRecipients->Add(NewRecipient(RECIPIENT_TO, "", "ana@y.es"));
+       },
+       {"", "", "luis@y.es (Lu)\nana@y.es"}},
+      {"leading empty recipient",
+       [](CMessage& m) {
+         m.m_pRecipients->Add(NewRecipient(RECIPIENT_CC, "", ""));
+         m.m_pRecipients->Add(NewRecipient(RECIPIENT_CC, "", "c@z.es"));
+       },
+       {"", "", "", "\nc@z.es"}},
+  };
+  for (const Case& c : cases) {
+    CMessage m;
+    m.m_nCategory = 1;
+    c.fill(m);
+    RecordRequest request = RecordRequest::Empty();
+    ASSERT_EQ(CHHMailConverter().PackMail(nullptr, &m, request.get()), 0) << c.name;
+    EXPECT_EQ(request.Record().substr(6), Texts(c.texts)) << c.name;
+  }
 }
 
 TEST(PackMail, SentToOnlyForTheInbox) {
@@ -164,6 +208,19 @@ TEST(PackMail, RecordNeverPassesTheBuffer) {
 
   RecordRequest none("");
   EXPECT_EQ(CHHMailConverter().PackMail(&prefs, &m, none.get()), -1);
+}
+
+// The body is measured against the truncation size before the buffer is
+// needed, so a request without one still tells the message was cut.
+TEST(PackMail, WithoutABufferALongBodyIsStillMarkedTruncated) {
+  CFilter prefs;
+  prefs.m_nTruncateSize = 4;
+  CMessage m;
+  m.m_strBody = "abcdef";
+  RecordRequest none("");
+  EXPECT_EQ(CHHMailConverter().PackMail(&prefs, &m, none.get()), -1);
+  EXPECT_EQ(m.m_bTruncated, 1);
+  EXPECT_EQ(m.m_strBody, "abcdef");
 }
 
 TEST(PackMail, UnpackGivesBackWhatWasPacked) {

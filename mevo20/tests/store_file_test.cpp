@@ -2,6 +2,9 @@
 // damaged one, and a save that cannot complete.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "classlib/exceptions.h"
@@ -86,6 +89,30 @@ TEST(MessageStoreSave, ReplacesTheOldFileOnlyWhenTheNewOneIsComplete) {
   std::filesystem::remove(path + ".tmp");
   ASSERT_EQ(store.Save(path.c_str()), 0);
   EXPECT_EQ(dir.Read("mail.dat").substr(0, 4), Le32(1));
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+// mail.dat tells subjects, senders and bodies: it is the user's alone, and
+// a link planted in its place fails the save rather than being replaced.
+TEST(MessageStoreSave, IsPrivateAndNeverReplacesALink) {
+  TestDir dir;
+  const std::string path = dir.Path("mail.dat");
+  CMessageMgr store;
+  store.Add(NewMessage("nuevo", "a@x", 0, ""));
+  const mode_t old = umask(0022);
+  const LONG saved = store.Save(path.c_str());
+  umask(old);
+  ASSERT_EQ(saved, 0);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  dir.Write("victim", "untouched");
+  std::filesystem::remove(path);
+  ASSERT_EQ(symlink(dir.Path("victim").c_str(), path.c_str()), 0);
+  EXPECT_NE(store.Save(path.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(dir.Read("victim"), "untouched");
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 

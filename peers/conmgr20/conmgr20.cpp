@@ -33,11 +33,22 @@ struct Manager {
   std::uint32_t runsStarted = 0;
   std::map<std::uint8_t, OpenDatabase> open;
   std::map<std::string, Failure> failures;
+  // Records written to and read from the handheld in this run.
+  std::uint32_t sent = 0;
+  std::uint32_t received = 0;
+  void (*transferHandler)(std::uint32_t, std::uint32_t) = nullptr;
 };
+
 
 Manager& TheManager() {
   static Manager manager;
   return manager;
+}
+
+void Transferred(bool bSent) {
+  Manager& manager = TheManager();
+  ++(bSent ? manager.sent : manager.received);
+  if (manager.transferHandler) manager.transferHandler(manager.sent, manager.received);
 }
 
 // The injected status for this call of the function, if any.
@@ -76,6 +87,7 @@ std::int32_t Deliver(const CmRecord& record, CmRecordRequest* request) {
   request->recordSize = static_cast<std::uint32_t>(record.data.size());
   if (record.data.size() > request->bufferSize) return CM_TOO_BIG;
   if (!record.data.empty()) std::memcpy(request->buffer, record.data.data(), record.data.size());
+  Transferred(false);
   return CM_OK;
 }
 
@@ -124,6 +136,8 @@ void (*g_yieldHandler)() = nullptr;
 extern "C" {
 
 void CmSetYieldHandler(void (*handler)()) { g_yieldHandler = handler; }
+
+void CmSetTransferHandler(void (*handler)(std::uint32_t, std::uint32_t)) { TheManager().transferHandler = handler; }
 
 std::int32_t SyncYieldCycles(std::uint16_t) {
   if (auto status = Injected("SyncYieldCycles")) return *status;
@@ -202,6 +216,7 @@ std::int32_t CmBeginRun(std::uint32_t* runHandle) {
   if (!manager.file) return CM_NOT_CONNECTED;
   manager.runHandle = ++manager.runsStarted;
   *runHandle = manager.runHandle;
+  manager.sent = manager.received = 0;
   return CM_OK;
 }
 
@@ -257,6 +272,7 @@ std::int32_t CmWriteRecord(CmRecordRequest* request) {
   std::uint32_t id = request->recordId;
   if (!File().WriteRecord(db->key, id, request->category, request->attributes, data)) return CM_STORAGE_FAILED;
   request->recordId = id;
+  Transferred(true);
   return CM_OK;
 }
 

@@ -167,6 +167,10 @@ CONMGR_API void CmSetHandheldFile(const char* path);
 // Host side: what SyncYieldCycles gives the time to (the host's own message
 // loop); null for nothing.
 CONMGR_API void CmSetYieldHandler(void (*handler)());
+// Host side: told after every record the conduit wrote to the handheld
+// (sent) or read from it (received), with the counts of the run so far;
+// null for nothing.
+CONMGR_API void CmSetTransferHandler(void (*handler)(std::uint32_t sent, std::uint32_t received));
 // From the (after + 1)-th call of the named function on, every call returns
 // the status without doing anything, until CmClearFailures.
 CONMGR_API void CmInjectFailure(const char* function, std::int32_t status, std::int32_t after);

@@ -1,6 +1,9 @@
 #include "kvlog20.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -37,8 +40,10 @@ void KvAddLogLine(const char* text, std::int32_t kind, std::int32_t) {
 
   const std::string path = LogPath();
   if (path.empty()) return;
-  FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) return;
+  // The log tells subjects and senders: a new one is the user's alone, and a
+  // link planted where it goes is never written through.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
   // Line breaks inside a text would split the entry; they are kept visible.
   std::string line = std::to_string(kind) + "\t";
   for (const char* p = text ? text : ""; *p; ++p) {
@@ -47,8 +52,14 @@ void KvAddLogLine(const char* text, std::int32_t kind, std::int32_t) {
     else line += *p;
   }
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), f);
-  std::fclose(f);
+  // The entry goes after whatever another writer added (O_APPEND).
+  for (std::size_t done = 0; done < line.size();) {
+    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
 }
 
 std::uint16_t KvLogStarted() { return State().started ? 1 : 0; }

@@ -82,22 +82,27 @@ fs::path CMaildir::FolderPath(MailFolder folder) const {
   switch (folder) {
     case MailFolder::Outbox: return m_root / ".Outbox";
     case MailFolder::Trash: return m_root / ".Trash";
+    case MailFolder::Sent: return m_root / ".Sent";
     case MailFolder::Inbox: break;
   }
   return m_root;
 }
 
 bool CMaildir::Create() const {
-  for (MailFolder folder : {MailFolder::Inbox, MailFolder::Outbox, MailFolder::Trash}) {
-    for (const char* sub : kSubfolders) {
-      const fs::path dir = FolderPath(folder) / sub;
-      std::error_code ec;
-      if (fs::is_directory(dir, ec)) continue;
-      fs::create_directories(dir, ec);
-      if (ec) return false;
-      fs::permissions(dir.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
-      fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
-    }
+  for (MailFolder folder : {MailFolder::Inbox, MailFolder::Outbox, MailFolder::Trash})
+    if (!Create(folder)) return false;
+  return true;
+}
+
+bool CMaildir::Create(MailFolder folder) const {
+  for (const char* sub : kSubfolders) {
+    const fs::path dir = FolderPath(folder) / sub;
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) continue;
+    fs::create_directories(dir, ec);
+    if (ec) return false;
+    fs::permissions(dir.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
   }
   return true;
 }

@@ -1,5 +1,5 @@
-// A Maildir store: the inbox is the root folder, the outbox and the trash are
-// the Maildir++ subfolders ".Outbox" and ".Trash". Each folder keeps a message
+// A Maildir store: the inbox is the root folder, the outbox, the trash and
+// the sent mail are the Maildir++ subfolders ".Outbox", ".Trash" and ".Sent". Each folder keeps a message
 // per file in new/ (not yet seen by a reader) or cur/, and the file name
 // carries the message's flags after ":2," (S seen, R replied, F flagged,
 // T trashed, D draft, P passed), in ASCII order.
@@ -13,7 +13,7 @@
 
 namespace mailbox {
 
-enum class MailFolder { Inbox, Outbox, Trash };
+enum class MailFolder { Inbox, Outbox, Trash, Sent };
 
 struct MaildirEntry {
   std::string id;     // the file name without its flags: stays the same while the flags change
@@ -30,9 +30,11 @@ class CMaildir {
   const std::filesystem::path& Root() const { return m_root; }
   std::filesystem::path FolderPath(MailFolder folder) const;
 
-  // Makes the folders that are missing (private to the user). False when one
-  // cannot be made.
+  // Makes the folders that are missing (private to the user): the inbox, the
+  // outbox and the trash. False when one cannot be made.
   bool Create() const;
+  // Makes one folder when it is missing, as Create does.
+  bool Create(MailFolder folder) const;
 
   // The messages of a folder, new/ and cur/ together, ordered by id (file
   // names start with the delivery time, so this is the order of arrival).

@@ -5,6 +5,7 @@
 #include "mailbox/gmime_support.h"
 #include "mailbox/mime.h"
 #include "mailbox/text.h"
+#include "os/host_ext.h"
 
 namespace mailbox {
 namespace {
@@ -25,6 +26,49 @@ void AppendAddresses(InternetAddressList* list, std::vector<MailAddress>& out) {
                      Text(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(ia)))});
     }
   }
+}
+
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+std::string Unquoted(std::string text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  return text;
+}
+
+// Text whose charset was unknown or wrong comes out as the sender's raw
+// bytes; those are taken as Windows-1252 (which holds Latin-1), the charset
+// such mail most often is.
+std::string ValidUtf8(std::string text) {
+  return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr) ? text : cp1252::ToUtf8(text);
+}
+
+// A sender GMime cannot read as an address ("Centro de Salud", "MAILER
+// DAEMON <>"): the name and address the header holds, as mail clients show
+// them.
+MailAddress SenderFromHeader(const char* header) {
+  if (!header) return {};
+  const std::string text = ValidUtf8(TakeGString(g_mime_utils_header_decode_text(nullptr, header)));
+  const auto open = text.find('<');
+  if (open == std::string::npos) {
+    if (text.find('@') != std::string::npos) return {"", Trimmed(text)};
+    return {Unquoted(Trimmed(text)), ""};
+  }
+  const auto close = text.find('>', open);
+  return {Unquoted(Trimmed(text.substr(0, open))), Trimmed(text.substr(open + 1, close == std::string::npos
+                                                                                    ? std::string::npos
+                                                                                    : close - open - 1))};
+}
+
+MailAddress Sender(GMimeMessage* gm) {
+  std::vector<MailAddress> from;
+  AppendAddresses(g_mime_message_get_from(gm), from);
+  for (const MailAddress& a : from)
+    if (!a.name.empty() || !a.address.empty()) return a;
+  return SenderFromHeader(g_mime_object_get_header(GMIME_OBJECT(gm), "From"));
 }
 
 std::time_t DecodeDate(const char* text) {
@@ -97,6 +141,23 @@ bool IsText(GMimeObject* object, const char* subtype) {
   return type && g_mime_content_type_is_type(type, "text", subtype);
 }
 
+// "Content-Type: text" without a subtype is plain text to mail clients;
+// GMime reads it as an unknown type and drops its parameters. The part gets
+// the type it means, with the charset it names.
+void MendBareTextType(GMimeObject* object) {
+  const char* header = g_mime_object_get_header(object, "Content-Type");
+  if (!header) return;
+  std::string_view text(header);
+  const auto start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos || g_ascii_strncasecmp(header + start, "text", 4) != 0) return;
+  const std::string_view rest = text.substr(start + 4);
+  const auto next = rest.find_first_not_of(" \t");
+  if (next != std::string_view::npos && rest[next] != ';') return;
+  const std::string mended = "text/plain" + std::string(rest.substr(next == std::string_view::npos ? rest.size() : next));
+  const GRef<GMimeContentType> type(g_mime_content_type_parse(nullptr, mended.c_str()));
+  g_mime_object_set_content_type(object, type.get());
+}
+
 // Walks the MIME tree in order, taking the body and the attachments.
 class CPartWalker {
  public:
@@ -123,8 +184,15 @@ class CPartWalker {
 
   void WalkMultipart(GMimeMultipart* multipart, int depth) {
     const int count = g_mime_multipart_get_count(multipart);
+    // A boundary that is missing or never met leaves the whole content
+    // before it: read as one text part.
+    if (count == 0) {
+      if (!m_hasPlainBody)
+        if (const char* text = g_mime_multipart_get_prologue(multipart)) TakeBody(text);
+      return;
+    }
     GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(multipart));
-    if (type && SameNoCase(g_mime_content_type_get_media_subtype(type), "alternative") && count > 0) {
+    if (type && SameNoCase(g_mime_content_type_get_media_subtype(type), "alternative")) {
       // One rendering of the same text: the plain one when there is one.
       GMimeObject* chosen = g_mime_multipart_get_part(multipart, 0);
       for (int i = 0; i < count; ++i) {
@@ -138,6 +206,11 @@ class CPartWalker {
       return;
     }
     for (int i = 0; i < count; ++i) Walk(g_mime_multipart_get_part(multipart, i), depth + 1);
+  }
+
+  void TakeBody(const std::string& text) {
+    m_message.body = ValidUtf8(ToLineFeeds(text));
+    m_hasPlainBody = true;
   }
 
   void TakeEnclosedMessage(GMimeMessagePart* part) {
@@ -154,14 +227,14 @@ class CPartWalker {
   void TakePart(GMimePart* part) {
     GMimeObject* object = GMIME_OBJECT(part);
     const bool attached = g_mime_part_is_attachment(part);
+    MendBareTextType(object);
     if (!attached && GMIME_IS_TEXT_PART(part)) {
       if (!m_hasPlainBody && IsText(object, "plain")) {
-        m_message.body = ToLineFeeds(TakeGString(g_mime_text_part_get_text(GMIME_TEXT_PART(part))));
-        m_hasPlainBody = true;
+        TakeBody(TakeGString(g_mime_text_part_get_text(GMIME_TEXT_PART(part))));
         return;
       }
       if (m_html.empty() && !m_hasPlainBody && IsText(object, "html")) {
-        m_html = ToLineFeeds(TakeGString(g_mime_text_part_get_text(GMIME_TEXT_PART(part))));
+        m_html = ValidUtf8(ToLineFeeds(TakeGString(g_mime_text_part_get_text(GMIME_TEXT_PART(part)))));
         if (!m_html.empty()) return;
       }
     }
@@ -190,9 +263,7 @@ std::optional<MailMessage> ParseMime(std::string_view bytes) {
 
   MailMessage message;
   message.subject = Text(g_mime_message_get_subject(gm));
-  std::vector<MailAddress> from;
-  AppendAddresses(g_mime_message_get_from(gm), from);
-  if (!from.empty()) message.from = from.front();
+  message.from = Sender(gm);
   AppendAddresses(g_mime_message_get_addresses(gm, GMIME_ADDRESS_TYPE_TO), message.to);
   AppendAddresses(g_mime_message_get_addresses(gm, GMIME_ADDRESS_TYPE_CC), message.cc);
   AppendAddresses(g_mime_message_get_addresses(gm, GMIME_ADDRESS_TYPE_BCC), message.bcc);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "mailbox/settings_file.h"
+#include "os/command_line.h"
 
 namespace mapi32 {
 namespace fs = std::filesystem;
@@ -69,6 +70,7 @@ std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) 
   profile.maildir = file.parent_path() / maildir;  // an absolute Maildir path stands as it is
   profile.passwordHash = ReadValue(path, section, "Password");
   profile.sender = {ReadValue(path, section, "SenderName"), ReadValue(path, section, "SenderAddress")};
+  profile.submit = os_process::SplitArguments(ReadValue(path, section, "Submit").c_str());
   const std::string contacts = "Contacts:" + profile.name;
   for (const std::string& key : mailbox::ReadSettingKeys(path, contacts.c_str())) profile.contacts.push_back({key, ReadValue(path, contacts, key)});
   return profile;

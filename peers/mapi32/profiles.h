@@ -7,6 +7,7 @@
 //   Password=$y$j9T$...              ; a crypt(3) hash; no key: no password
 //   SenderName=Ana García
 //   SenderAddress=ana@ejemplo.es
+//   Submit=/usr/sbin/sendmail -t -i  ; optional: sent mail goes to this program
 //   [Contacts:Ana]
 //   Luis Pérez=luis@ejemplo.es       ; display name = address
 //
@@ -30,6 +31,9 @@ struct Profile {
   std::string passwordHash;  // empty: the profile needs no password
   mailbox::MailAddress sender;
   std::vector<mailbox::MailAddress> contacts;  // in file order
+  // The mail submission program and its arguments (split as a command line
+  // is, double quotes grouping); empty: sent mail waits in the outbox.
+  std::vector<std::string> submit;
 };
 
 // Where the profile file is looked for; empty when no place is known.

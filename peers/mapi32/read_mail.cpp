@@ -23,10 +23,14 @@ std::string Ansi(const std::string& utf8) { return cp1252::FromUtf8(utf8); }
 using mailbox::FileNamePart;
 using mailbox::PortableFileName;
 
+// The name (else the address), and the address typed "SMTP:" when it is an
+// Internet address, as it stands when it is not, absent when there is none:
+// an empty typed address would name nobody.
 void FillRecipient(CMapiBuffer& buffer, MapiRecipDesc& desc, ULONG recipClass, const mailbox::MailAddress& a) {
   desc.ulRecipClass = recipClass;
   desc.lpszName = buffer.Text(Ansi(a.name.empty() ? a.address : a.name));
-  desc.lpszAddress = buffer.Text("SMTP:" + Ansi(a.address));
+  if (a.address.empty()) return;
+  desc.lpszAddress = buffer.Text((a.address.find('@') == std::string::npos ? "" : "SMTP:") + Ansi(a.address));
 }
 
 // The attachment files written so far; removed unless the read succeeds.
@@ -87,8 +91,11 @@ ULONG BuildReadMessage(const mailbox::MailMessage& message, bool unread, FLAGS f
   if (!message.conversationId.empty()) m->lpszConversationID = buffer->Text(Ansi(message.conversationId));
   m->flFlags = (unread ? MAPI_UNREAD : 0) | (message.receiptRequested ? MAPI_RECEIPT_REQUESTED : 0);
 
-  m->lpOriginator = buffer->Array<MapiRecipDesc>(1);
-  FillRecipient(*buffer, *m->lpOriginator, MAPI_ORIG, message.from);
+  // A message without any sender has no originator.
+  if (!message.from.name.empty() || !message.from.address.empty()) {
+    m->lpOriginator = buffer->Array<MapiRecipDesc>(1);
+    FillRecipient(*buffer, *m->lpOriginator, MAPI_ORIG, message.from);
+  }
 
   const std::size_t recipients = message.to.size() + message.cc.size() + message.bcc.size();
   if (recipients) m->lpRecips = buffer->Array<MapiRecipDesc>(recipients);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "mailbox/mime.h"
+#include "mailbox/submit.h"
 #include "mailbox/text.h"
 #include "os/host_ext.h"
 #include "resolve.h"
@@ -74,6 +75,18 @@ ULONG TakeAttachments(const MapiMessage& message, mailbox::MailMessage& mail) {
   return SUCCESS_SUCCESS;
 }
 
+// The message waits in the outbox until the submission program took it; it
+// is then filed in the sent folder. A refused message stays in the outbox
+// and the send fails, so the sender keeps its own copy too.
+ULONG Submit(const Session& session, const std::string& id, std::string_view bytes) {
+  std::string error;
+  if (!mailbox::SubmitMessage(session.profile.submit, bytes, error)) return MAPI_E_FAILURE;
+  // The message is sent whether or not it can be filed.
+  if (auto entry = session.store.Find(mailbox::MailFolder::Outbox, id); entry && session.store.Create(mailbox::MailFolder::Sent))
+    session.store.Move(*entry, mailbox::MailFolder::Sent);
+  return SUCCESS_SUCCESS;
+}
+
 }  // namespace
 
 ULONG DeliverToOutbox(const Session& session, const MapiMessage& message) {
@@ -86,7 +99,10 @@ ULONG DeliverToOutbox(const Session& session, const MapiMessage& message) {
   if (const ULONG status = TakeRecipients(session, message, mail)) return status;
   if (const ULONG status = TakeAttachments(message, mail)) return status;
   const std::string bytes = mailbox::ComposeMime(mail, std::time(nullptr));
-  return session.store.Deliver(mailbox::MailFolder::Outbox, bytes) ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
+  const auto id = session.store.Deliver(mailbox::MailFolder::Outbox, bytes);
+  if (!id) return MAPI_E_FAILURE;
+  if (session.profile.submit.empty()) return SUCCESS_SUCCESS;
+  return Submit(session, *id, bytes);
 }
 
 }  // namespace mapi32

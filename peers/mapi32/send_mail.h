@@ -1,6 +1,8 @@
 // MAPISendMail over the store: the outgoing MapiMessage becomes a complete
 // RFC 5322 message from the profile's sender, delivered into the outbox
-// folder. Nothing goes over the network.
+// folder. With a submission program in the profile (Submit=) the message is
+// then handed to it and, once it took the message, filed in the sent folder;
+// otherwise nothing goes over the network.
 #pragma once
 #include "os/mapi.h"
 #include "sessions.h"
@@ -15,6 +17,8 @@ namespace mapi32 {
 // recipients is refused (MAPI_E_INVALID_RECIPS). Attachment files must
 // exist and be readable (MAPI_E_ATTACHMENT_NOT_FOUND,
 // MAPI_E_ATTACHMENT_OPEN_FAILURE). Nothing is written unless all of these hold.
+// A submission program that cannot run or exits nonzero fails the send
+// (MAPI_E_FAILURE) and leaves the message in the outbox.
 ULONG DeliverToOutbox(const Session& session, const MapiMessage& message);
 
 }  // namespace mapi32

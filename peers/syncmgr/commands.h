@@ -6,6 +6,17 @@
 
 #include "options.h"
 
+// Exit statuses of syncmgr, as --help lists them.
+namespace exit_status {
+constexpr int kOk = 0;
+constexpr int kFailed = 1;         // a bad option, a missing file or folder, a library that cannot be loaded
+constexpr int kUsage = 2;          // no such command
+constexpr int kRefused = 3;        // the conduit refused the run or did not run
+constexpr int kNotRegistered = 4;  // the run could not be registered with the handheld
+constexpr int kRunFailed = 5;      // the run took place and failed; the sync log says why
+constexpr int kNotConfigured = 6;  // the conduit has no settings (sync.ini) yet
+}  // namespace exit_status
+
 // Conduit runs.
 int RunConduitCommand(const COptions& options);
 int ConfigureConduitCommand(const COptions& options);
@@ -28,8 +39,9 @@ int DeletePreferenceCommand(const COptions& options);
 // The conduit's message store file, shown as text.
 int DumpStoreCommand(const COptions& options);
 
-// Prints "syncmgr: <message>" on the error stream and gives the status 1.
-int Fail(const std::string& message);
+// Prints "syncmgr: <message>" on the error stream and gives the status
+// (exit_status::kFailed unless another is named).
+int Fail(const std::string& message, int status = exit_status::kFailed);
 // The bytes of a text of hexadecimal digit pairs (blanks allowed between).
 bool ParseHex(const std::string& text, std::string& bytes);
 std::string ToHex(const std::string& bytes);

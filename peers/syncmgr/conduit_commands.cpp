@@ -14,6 +14,7 @@
 #include "os/host_ext.h"
 #include "os/modules.h"
 #include "os/profile.h"
+#include "run_progress.h"
 #include "sync_host.h"
 
 namespace {
@@ -25,6 +26,7 @@ void Say(const std::string& text) { std::printf("%s\n", text.c_str()); }
 std::vector<std::string> g_progress;
 
 void OnProgress(const char* text) {
+  CRunProgress::ClearLine();
   g_progress.emplace_back(text ? text : "");
   Say("Progreso: " + cp1252::ToUtf8(text ? text : ""));
 }
@@ -110,22 +112,85 @@ std::uintmax_t SizeOf(const std::string& path) {
   return ec ? 0 : size;
 }
 
+struct LogEntry {
+  std::string kind;
+  std::string text;  // code page 1252
+};
+
 // The log entries written since the given size of the log file.
-void ShowLog(const std::string& path, std::uintmax_t from) {
+std::vector<LogEntry> ReadLog(const std::string& path, std::uintmax_t from) {
+  std::vector<LogEntry> entries;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return;
+  if (!in) return entries;
   in.seekg(static_cast<std::streamoff>(from));
   std::string line;
-  Say("Registro de la sincronización:");
-  bool any = false;
   while (std::getline(in, line)) {
-    any = true;
     const auto tab = line.find('\t');
-    const std::string kind = line.substr(0, tab);
-    const std::string text = tab == std::string::npos ? std::string() : line.substr(tab + 1);
-    Say("  [" + kind + "] " + cp1252::ToUtf8(text));
+    entries.push_back({line.substr(0, tab), tab == std::string::npos ? std::string() : line.substr(tab + 1)});
   }
-  if (!any) Say("  (sin entradas)");
+  return entries;
+}
+
+void ShowLog(const std::vector<LogEntry>& entries) {
+  Say("Registro de la sincronización:");
+  for (const LogEntry& entry : entries) Say("  [" + entry.kind + "] " + cp1252::ToUtf8(entry.text));
+  if (entries.empty()) Say("  (sin entradas)");
+}
+
+// Where the conduit keeps its settings: the folder above its own.
+std::string SettingsPath(const std::string& conduitDirectory) {
+  fs::path folder(conduitDirectory);
+  if (!folder.has_filename()) folder = folder.parent_path();
+  return (folder.parent_path() / "sync.ini").string();
+}
+
+// The first problem the run logged, as a person reads it: without the
+// indentation and dash the log puts before it.
+std::string FirstProblem(const std::vector<LogEntry>& entries) {
+  for (const LogEntry& entry : entries) {
+    if (entry.kind == "-1" || entry.kind == "19" || entry.kind == "20" || entry.kind == "21") continue;
+    const auto start = entry.text.find_first_not_of(" \t-");
+    return cp1252::ToUtf8(start == std::string::npos ? std::string() : entry.text.substr(start));
+  }
+  return "el registro no dice por qué";
+}
+
+// Why the handheld could not take part, as far as the file shows it.
+std::string HandheldProblem(std::int32_t status, const std::string& handheld) {
+  std::string reason = "no se ha podido registrar la sincronización con el handheld (estado " + std::to_string(status) + ")";
+  if (status != CM_NOT_CONNECTED) return reason;
+  std::error_code ec;
+  if (!fs::exists(handheld, ec)) return reason + ": no existe " + handheld;
+  if (fs::is_directory(handheld, ec)) return reason + ": " + handheld + " es una carpeta";
+  return reason + ": " + handheld + " no es un handheld";
+}
+
+struct RunContext {
+  std::string handheld;
+  std::string settings;
+  bool settingsExisted = false;
+  bool versionAsked = true;
+};
+
+// The exit status of a run, with its reason on the error stream.
+int RunOutcome(std::int32_t result, const std::vector<LogEntry>& entries, const RunContext& run) {
+  if (result == -1)
+    return Fail(std::string("el conducto ha rechazado la sincronización (OpenConduit -1): ") +
+                    (run.versionAsked ? "compruebe Interface en " + run.settings : "no se le ha pedido la versión"),
+                exit_status::kRefused);
+  if (result != 0) return Fail(HandheldProblem(result, run.handheld), exit_status::kNotRegistered);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (it->kind == "20") return exit_status::kOk;
+    if (it->kind == "21") return Fail("la sincronización ha fallado: " + FirstProblem(entries), exit_status::kRunFailed);
+  }
+  if (!run.settingsExisted)
+    return Fail("el conducto no está configurado: falta " + run.settings + " (se ha creado desactivado)",
+                exit_status::kNotConfigured);
+  if (GetPrivateProfileIntA("Mail", "Activate", 0, run.settings.c_str()) == 0) {
+    Say("El conducto está desactivado (Activate=0 en " + run.settings + "): no se ha sincronizado nada.");
+    return exit_status::kOk;
+  }
+  return Fail("el conducto no ha sincronizado: " + FirstProblem(entries), exit_status::kRefused);
 }
 
 }  // namespace
@@ -133,6 +198,7 @@ void ShowLog(const std::string& path, std::uintmax_t from) {
 int RunConduitCommand(const COptions& options) {
   const std::string user = options.Value("user");
   if (!options.Has("conduit") || user.empty()) return Fail("run necesita --conduit y --user");
+  if (std::error_code ec; !fs::is_directory(user, ec)) return Fail("no existe la carpeta del usuario " + user);
   const std::string handheld = options.Value("handheld", WithSeparator(user) + "handheld.db");
   const std::string log = options.Value("log", WithSeparator(user) + "sync.log");
   const std::string databaseName = options.Value("db", "MailDB");
@@ -151,8 +217,8 @@ int RunConduitCommand(const COptions& options) {
   properties.databaseType = *type;
   properties.card = static_cast<std::uint8_t>(*card);
   properties.preferenceSelector = static_cast<std::int32_t>(*selector);
-  if (!CopyField(properties.conduitDirectory, options.Value("conduit-dir", WithSeparator(user) + "mail/"),
-                 "--conduit-dir", error) ||
+  const std::string conduitDirectory = options.Value("conduit-dir", WithSeparator(user) + "mail/");
+  if (!CopyField(properties.conduitDirectory, conduitDirectory, "--conduit-dir", error) ||
       !CopyField(properties.storeFileName, options.Value("store", ""), "--store", error))
     return Fail(error);
   for (const std::string& failure : options.Values("fail"))
@@ -162,18 +228,30 @@ int RunConduitCommand(const COptions& options) {
   if (!conduit.Load(options.Value("conduit"), error)) return Fail(error);
   Identify(conduit, !options.Has("skip-version"));
 
+  RunContext run;
+  run.handheld = handheld;
+  run.settings = SettingsPath(conduitDirectory);
+  run.settingsExisted = fs::exists(run.settings);
+  run.versionAsked = !options.Has("skip-version");
+
   CmSetHandheldFile(handheld.c_str());
   KvSetLogFile(log.c_str());
   const std::uintmax_t logStart = SizeOf(log);
-  const std::int32_t result = conduit.open(OnProgress, &properties);
+  std::int32_t result = 0;
+  {
+    const CRunProgress progress;
+    result = conduit.open(OnProgress, &properties);
+  }
   Say("OpenConduit: " + std::to_string(result));
-  ShowLog(log, logStart);
+  const std::vector<LogEntry> entries = ReadLog(log, logStart);
+  ShowLog(entries);
   for (const std::string& text : g_progress) {
     if (text != "NoUnload") continue;
     Say("El conducto sigue cargado (NoUnload).");
     conduit.KeepLoaded();
   }
-  return 0;
+  std::fflush(stdout);
+  return RunOutcome(result, entries, run);
 }
 
 // Section [Mail] of the user's sync.ini as the conduit left it; the password

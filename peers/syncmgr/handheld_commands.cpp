@@ -129,9 +129,9 @@ int Done(bool ok, const std::string& failure) { return ok ? 0 : Fail(failure); }
 
 }  // namespace
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int status) {
   std::fprintf(stderr, "syncmgr: %s\n", message.c_str());
-  return 1;
+  return status;
 }
 
 bool ParseHex(const std::string& text, std::string& bytes) {

@@ -53,19 +53,39 @@ const Command kCommands[] = {
     {"dump-store", DumpStoreCommand, "dump-store MAIL.DAT", false},
 };
 
-int Usage() {
-  std::fprintf(stderr, "uso: syncmgr ORDEN ...\n");
-  for (const Command& command : kCommands) std::fprintf(stderr, "  syncmgr %s\n", command.usage);
-  std::fprintf(stderr,
+void PrintUsage(FILE* out) {
+  std::fprintf(out, "uso: syncmgr ORDEN ...\n");
+  for (const Command& command : kCommands) std::fprintf(out, "  syncmgr %s\n", command.usage);
+  std::fprintf(out,
                "Los cambios de registros (add, change, move, delete) son los del usuario del handheld:\n"
                "marcan el registro como modificado (delete, como eliminado) hasta la siguiente sincronización.\n");
-  return 2;
+}
+
+int Usage() {
+  PrintUsage(stderr);
+  return exit_status::kUsage;
+}
+
+int Help() {
+  PrintUsage(stdout);
+  std::printf(
+      "Estado de salida (cada fallo se explica en una línea en la salida de errores):\n"
+      "  0  la sincronización ha terminado bien, el conducto está desactivado, o la orden se ha cumplido\n"
+      "  1  opción mal escrita, archivo o carpeta que no existe, o conducto que no se puede cargar\n"
+      "  2  orden desconocida\n"
+      "  3  el conducto ha rechazado la sincronización (OpenConduit -1) o no la ha hecho\n"
+      "  4  no se ha podido registrar la sincronización con el handheld (falta el archivo, es una carpeta\n"
+      "     o no es un handheld)\n"
+      "  5  la sincronización se ha hecho y ha fallado; el registro dice por qué\n"
+      "  6  el conducto no está configurado (faltaba sync.ini; se ha creado desactivado)\n");
+  return exit_status::kOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) return Help();
   for (const Command& command : kCommands) {
     if (std::strcmp(argv[1], command.name) != 0) continue;
     COptions options;

@@ -1,6 +1,7 @@
 #include "classlib/replacement_file.h"
 
 #include "os/files.h"
+#include "os/host_ext.h"
 
 CReplacementFile::CReplacementFile(const char* pszPath, const char* pszSuffix, UINT nFlags)
     : m_path(pszPath), m_tempPath(CString(pszPath) + pszSuffix), m_nFlags(nFlags) {}
@@ -13,12 +14,16 @@ void CReplacementFile::Begin() {
   if ((m_nFlags & holdTarget) && GetFileAttributesA(m_path) != INVALID_FILE_ATTRIBUTES &&
       !m_guard.Open(m_path, CFile::modeReadWrite | CFile::shareExclusive, &error))
     throw error;
-  if (!m_file.Open(m_tempPath, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error)) {
-    error.m_strFileName = m_path;
-    throw error;
-  }
-  m_bCreated = true;
+  DeleteFileA(m_tempPath);
+  const HANDLE hFile = CreateFileA(m_tempPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_path);
+  m_file.m_hFile = hFile;
+  m_file.m_bCloseOnDelete = TRUE;
   m_file.m_strFileName = m_path;
+  m_bCreated = true;
+  if ((m_nFlags & privateFile) && !os_files::RestrictToOwner(m_tempPath))
+    CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_path);
 }
 
 void CReplacementFile::Commit() {

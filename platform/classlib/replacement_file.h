@@ -3,7 +3,12 @@
 // file as it was and never leaves the user with neither the old nor the new
 // file. The replacement is named after the target with a suffix
 // ("mail.dat.tmp") and is removed again when the save does not complete; the
-// new file has the permissions of any file CFile creates.
+// new file has the permissions of any file CFile creates, or the user's alone.
+//
+// No link is written through or replaced: the replacement is created afresh
+// and exclusively (what stood at its name, a piece left by a save that was
+// cut off or a planted link, is taken away, never followed), and a link
+// planted at the target fails the save and stays as it was.
 #pragma once
 #include "classlib/api.h"
 #include "classlib/cstring.h"
@@ -16,6 +21,9 @@ class KD_CLASSLIB_API CReplacementFile {
     // is written, so that a target in use or closed to writing fails the
     // save with the cause that writing it in place would give.
     holdTarget = 0x0001,
+    // The new file is the user's alone (read and write for the owner): for
+    // files that hold mail or settings.
+    privateFile = 0x0002,
   };
 
   CReplacementFile(const char* pszPath, const char* pszSuffix, UINT nFlags = 0);

@@ -124,7 +124,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, 
   const bool read = dwDesiredAccess & GENERIC_READ;
   const bool write = dwDesiredAccess & GENERIC_WRITE;
 
-  int flags = O_CLOEXEC;
+  // A writer never goes through a link planted where its file is: the
+  // program's files hold mail and settings.
+  int flags = O_CLOEXEC | (write ? O_NOFOLLOW : 0);
   switch (dwCreationDisposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
     case CREATE_ALWAYS:
@@ -143,7 +145,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, 
   }
   if (fd < 0) {
     const int err = errno;
-    SetLastError(err == ENOENT && !ParentExists(path) ? ERROR_PATH_NOT_FOUND : os_files::ErrorFromErrno(err));
+    SetLastError(err == ENOENT && !ParentExists(path) ? ERROR_PATH_NOT_FOUND
+                 : err == ELOOP                       ? ERROR_ACCESS_DENIED
+                                                      : os_files::ErrorFromErrno(err));
     return INVALID_HANDLE_VALUE;
   }
   struct stat st {};
@@ -282,7 +286,9 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
   if (lstat(from.c_str(), &st) != 0) return FailErrno();
   const bool targetExists = lstat(to.c_str(), &st) == 0;
   if (targetExists && !(dwFlags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
-  if (targetExists && S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  // A finished file never takes the place of a folder or of a link planted
+  // where it goes.
+  if (targetExists && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))) return Fail(ERROR_ACCESS_DENIED);
   if (std::rename(from.c_str(), to.c_str()) != 0) return FailErrno();
   return TRUE;
 }

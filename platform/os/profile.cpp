@@ -1,5 +1,6 @@
 #include "os/profile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,11 +123,13 @@ class ProfileFile {
     return names;
   }
 
+  // Only lines with an '=' are entries to list; a bare word is not a key.
   std::vector<std::string> KeysOf(std::size_t header) const {
     std::vector<std::string> keys;
     const std::size_t end = SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i)
-      if (!KeyOf(lines_[i]).empty()) keys.emplace_back(KeyOf(lines_[i]));
+      if (!KeyOf(lines_[i]).empty() && lines_[i].text.find('=') != std::string::npos)
+        keys.emplace_back(KeyOf(lines_[i]));
     return keys;
   }
 
@@ -198,16 +201,18 @@ DWORD CopyOut(std::string_view value, LPSTR buffer, DWORD size) {
 }
 
 // A list of texts, each ending in a zero, the whole ending in a second zero.
+// A list that does not fit is cut to end in two zeros at the buffer's end.
 DWORD CopyList(const std::vector<std::string>& items, LPSTR buffer, DWORD size) {
   if (!buffer || size == 0) return 0;
   if (size == 1) {
     buffer[0] = '\0';
     return 0;
   }
-  DWORD used = 0;
+  DWORD used = 0;  // never above size - 1: each text that fits leaves room for the final zero
   for (const std::string& item : items) {
     if (used + item.size() + 2 > size) {
-      const DWORD room = size - 2 - used;
+      // With the texts so far filling all but one byte, nothing of this one fits.
+      const DWORD room = used + 2 <= size ? size - 2 - used : 0;
       std::memcpy(buffer + used, item.data(), room);
       buffer[size - 2] = '\0';
       buffer[size - 1] = '\0';
@@ -221,33 +226,45 @@ DWORD CopyList(const std::vector<std::string>& items, LPSTR buffer, DWORD size) 
   return used == 0 ? 0 : used;
 }
 
+BOOL FailWith(int err) {
+  SetLastError(os_files::ErrorFromErrno(err));
+  return FALSE;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // The new text goes to a temporary file beside the old one, which it then
-// replaces, so that a failed write never leaves a half-written profile.
+// replaces, so that a failed write never leaves a half-written profile. A
+// profile may hold a password: a new one is the user's alone, an old one
+// keeps its permissions, and no link is written through or replaced: not
+// one at the profile (the write fails), not one where the temporary file
+// goes (it is taken away, and the file is created anew beside the profile).
 BOOL ReplaceContents(const std::string& path, const std::string& text) {
   struct stat st {};
-  const bool existed = stat(path.c_str(), &st) == 0;
+  const bool existed = lstat(path.c_str(), &st) == 0;
+  if (existed && !S_ISREG(st.st_mode)) return FailWith(S_ISLNK(st.st_mode) ? ELOOP : EISDIR);
+  if (!existed && errno != ENOENT) return FailWith(errno);
+  const mode_t mode = existed ? (st.st_mode & 07777) : 0600;
   const std::string temp = path + ".tmp" + std::to_string(getpid());
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    SetLastError(os_files::ErrorFromErrno(errno));
-    return FALSE;
-  }
-  // The old file's permissions hold before any text is written, so that a
-  // profile kept private (it may hold a password) is never readable by others.
-  if (existed) fchmod(fileno(f), st.st_mode & 07777);
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int err = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    std::remove(temp.c_str());
-    SetLastError(os_files::ErrorFromErrno(written ? errno : err));
-    return FALSE;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const int renameErr = errno;
-    std::remove(temp.c_str());
-    SetLastError(os_files::ErrorFromErrno(renameErr));
-    return FALSE;
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return FailWith(errno);
+  // The permissions hold before any text is written.
+  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, text);
+  const int writeErr = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = !written ? writeErr : errno;
+    ::unlink(temp.c_str());
+    return FailWith(err);
   }
   return TRUE;
 }

@@ -1,8 +1,13 @@
 // CFile over real files: open modes, sharing and the cause numbers a caller sees.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "classlib/archive.h"
 #include "classlib/file.h"
+#include "os/files.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -34,6 +39,34 @@ TEST(FileOpen, ReportsTheCauseOfAFailure) {
       {"backslash separators", dir.Root().string() + "\\exists", CFile::modeRead, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(OpenCause(c.path, c.flags), c.cause) << c.what;
+}
+
+// Whatever a program writes is never written through a link planted where
+// the file goes, nor does a finished file take a link's place; a link is
+// still read through.
+TEST(FileOpen, WritesNeverGoThroughALinkNorReplaceOne) {
+  TestDir dir;
+  dir.Write("victim", "untouched");
+  dir.Write("new", "replacement");
+  ASSERT_EQ(symlink(dir.Path("victim").c_str(), dir.Path("link").c_str()), 0);
+  ASSERT_EQ(symlink(dir.Path("absent").c_str(), dir.Path("dangling").c_str()), 0);
+  struct Case {
+    const char* what;
+    const char* name;
+    UINT flags;
+    int cause;
+  } cases[] = {
+      {"created over a link", "link", CFile::modeCreate | CFile::modeWrite, CFileException::accessDenied},
+      {"opened for writing", "link", CFile::modeReadWrite, CFileException::accessDenied},
+      {"created over a dangling link", "dangling", CFile::modeCreate | CFile::modeReadWrite,
+       CFileException::accessDenied},
+      {"read through a link", "link", CFile::modeRead, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OpenCause(dir.Path(c.name), c.flags), c.cause) << c.what;
+  EXPECT_FALSE(MoveFileExA(dir.Path("new").c_str(), dir.Path("link").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("link")));
+  EXPECT_EQ(dir.Read("victim"), "untouched");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("absent")));
 }
 
 TEST(FileOpen, SharingModesAreEnforcedBetweenOpeners) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "os/profile.h"
@@ -65,6 +67,40 @@ TEST(ProfileRead, NullNamesListSectionsAndKeys) {
   EXPECT_EQ(std::string(buffer, 6), std::string("One\0\0\0", 6));  // cut, then two zeros
 }
 
+TEST(ProfileRead, KeyListSkipsLinesWithoutEqualsSign) {
+  TestDir dir;
+  dir.Write("a.ini", "[s]\r\nname1=val1\r\nname2=\r\nname3\r\nname4=val4\r\n");
+  char buffer[64];
+  const DWORD n = GetPrivateProfileStringA("s", nullptr, "", buffer, sizeof buffer, dir.Path("a.ini").c_str());
+  EXPECT_EQ(n, 18u);
+  EXPECT_EQ(std::string(buffer, n + 1), std::string("name1\0name2\0name4\0\0", 19));
+}
+
+// Every buffer size around a list's full length: the cut list always ends in
+// two zeros inside the buffer, reports nSize - 2, and nothing past nSize is
+// touched (a list that fills the buffer to one byte short used to underflow
+// the room left for the next text).
+TEST(ProfileRead, ListCutAtEveryBufferSizeStaysInsideTheBuffer) {
+  TestDir dir;
+  dir.Write("a.ini", "[s]\na=1\nbb=2\nccc=3\n");
+  const std::string full("a\0bb\0ccc\0\0", 10);
+  for (DWORD size = 0; size <= full.size() + 2; ++size) {
+    std::string buffer(full.size() + 8, '#');
+    const DWORD n = GetPrivateProfileStringA("s", nullptr, "", buffer.data(), size, dir.Path("a.ini").c_str());
+    EXPECT_EQ(buffer.substr(size), std::string(buffer.size() - size, '#')) << "size " << size;
+    if (size >= full.size()) {
+      EXPECT_EQ(n, full.size() - 1) << "size " << size;
+      EXPECT_EQ(buffer.substr(0, full.size()), full) << "size " << size;
+    } else if (size >= 2) {
+      EXPECT_EQ(n, size - 2) << "size " << size;
+      EXPECT_EQ(buffer.substr(0, size - 2), full.substr(0, size - 2)) << "size " << size;
+      EXPECT_EQ(buffer.substr(size - 2, 2), std::string("\0\0", 2)) << "size " << size;
+    } else {
+      EXPECT_EQ(n, 0u) << "size " << size;
+    }
+  }
+}
+
 TEST(ProfileReadInt, ParsesLeadingDigits) {
   TestDir dir;
   dir.Write("a.ini", "[S]\nplus=+1\nminus=-1\nmixed=42A9\nhex=0x1F\nword=abc\nblank=\nspaced=  12  \n");
@@ -112,6 +148,36 @@ TEST(ProfileWrite, KeepsTheFilePermissions) {
   struct stat st {};
   ASSERT_EQ(stat(dir.Path("s.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A profile may hold a password: a new one is the user's alone, and a link
+// planted at the profile or at its temporary file is never written through
+// (nor is the profile replaced while it is a link).
+TEST(ProfileWrite, IsPrivateAndNeverGoesThroughALink) {
+  TestDir dir;
+  const mode_t oldMask = umask(022);
+  ASSERT_TRUE(WritePrivateProfileStringA("Mail", "Activate", "0", dir.Path("new.ini").c_str()));
+  umask(oldMask);
+  struct stat st {};
+  ASSERT_EQ(stat(dir.Path("new.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  dir.Write("victim", "untouched");
+  ASSERT_EQ(symlink(dir.Path("victim").c_str(), dir.Path("linked.ini").c_str()), 0);
+  ASSERT_EQ(symlink(dir.Path("absent").c_str(), dir.Path("dangling.ini").c_str()), 0);
+  for (const char* name : {"linked.ini", "dangling.ini"}) {
+    EXPECT_FALSE(WritePrivateProfileStringA("Mail", "Password", "x", dir.Path(name).c_str())) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path(name))) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("absent")));
+
+  // A link where the temporary file goes is taken away, not written through.
+  const std::string temp = dir.Path("sync.ini") + ".tmp" + std::to_string(getpid());
+  ASSERT_EQ(symlink(dir.Path("victim").c_str(), temp.c_str()), 0);
+  EXPECT_TRUE(WritePrivateProfileStringA("Mail", "Activate", "1", dir.Path("sync.ini").c_str()));
+  EXPECT_EQ(dir.Read("sync.ini"), "[Mail]\r\nActivate=1\r\n");
+  EXPECT_EQ(dir.Read("victim"), "untouched");
+  EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
 }  // namespace

@@ -60,8 +60,11 @@ TEST(ConduitLibrary, ExportsExactlyTheFourEntryPoints) {
 
 TEST_F(SyncManager, OpenConduitBeforeTheVersionWasAskedDoesNothing) {
   const Outcome run = Run({"--skip-version"});
-  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.status, 3) << run.output;
   EXPECT_TRUE(Contains(run.output, "OpenConduit: -1\n")) << run.output;
+  EXPECT_TRUE(Contains(run.output, "syncmgr: el conducto ha rechazado la sincronización (OpenConduit -1): no se le "
+                                   "ha pedido la versión\n"))
+      << run.output;
   EXPECT_FALSE(Contains(run.output, "0x101"));
   EXPECT_FALSE(Exists("U/sync.ini")) << "not even the settings were looked at";
   EXPECT_EQ(Read("U/sync.log"), "");
@@ -69,7 +72,8 @@ TEST_F(SyncManager, OpenConduitBeforeTheVersionWasAskedDoesNothing) {
 
 TEST_F(SyncManager, MissingSettingsAreLoggedAndCreatedInactive) {
   const Outcome run = Run();
-  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.status, 6) << run.output;
+  EXPECT_TRUE(Contains(run.output, "syncmgr: el conducto no está configurado: falta " + User() + "/sync.ini")) << run.output;
   EXPECT_TRUE(Contains(run.output, "Versión del conducto: 0x101\nConducto: Correo\n")) << run.output;
   EXPECT_TRUE(Contains(run.output, "OpenConduit: 0\n")) << run.output;
   EXPECT_TRUE(Contains(run.output, "  [-1] \tEl conducto de Mail no está configurado correctamente.")) << run.output;
@@ -84,7 +88,9 @@ TEST_F(SyncManager, MissingSettingsAreLoggedAndCreatedInactive) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   const Outcome again = Run();
+  EXPECT_EQ(again.status, 0) << again.output;
   EXPECT_TRUE(Contains(again.output, "OpenConduit: 0\n")) << again.output;
+  EXPECT_TRUE(Contains(again.output, "El conducto está desactivado")) << again.output;
   EXPECT_TRUE(Contains(again.output, "(sin entradas)")) << "an inactive conduit logs nothing more";
 }
 
@@ -93,21 +99,22 @@ TEST_F(SyncManager, InterfaceChoosesTheMailSystemAndMapiStaysLoaded) {
     const char* settings;
     const char* result;
     bool staysLoaded;
+    int exitStatus;
   } cases[] = {
-      {"Activate=0\nInterface=mapi\n", "OpenConduit: 0\n", false},
-      {"Activate=1\nInterface=exchange\n", "OpenConduit: -1\n", false},
-      {"Activate=1\nInterface=\n", "OpenConduit: -1\n", false},
+      {"Activate=0\nInterface=mapi\n", "OpenConduit: 0\n", false, 0},
+      {"Activate=1\nInterface=exchange\n", "OpenConduit: -1\n", false, 3},
+      {"Activate=1\nInterface=\n", "OpenConduit: -1\n", false, 3},
       // Through the 16-bit thunk; without a handheld the sync manager refuses
       // the run (0x2001, not connected), and the conduit still stays loaded.
-      {"Activate=1\nInterface=mapi\n", "OpenConduit: 8193\n", true},
-      {"Activate=1\nInterface=Mapi\n", "OpenConduit: 8193\n", true},
+      {"Activate=1\nInterface=mapi\n", "OpenConduit: 8193\n", true, 4},
+      {"Activate=1\nInterface=Mapi\n", "OpenConduit: 8193\n", true, 4},
       // VIM likewise.
-      {"Activate=1\nInterface=VIM32\n", "OpenConduit: 8193\n", false},
+      {"Activate=1\nInterface=VIM32\n", "OpenConduit: 8193\n", false, 4},
   };
   for (const Case& c : cases) {
     Write("U/sync.ini", std::string("[Mail]\n") + c.settings);
     const Outcome run = Run();
-    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.status, c.exitStatus) << run.output;
     EXPECT_TRUE(Contains(run.output, c.result)) << c.settings << run.output;
     EXPECT_EQ(Contains(run.output, "Progreso: NoUnload\n"), c.staysLoaded) << c.settings << run.output;
     EXPECT_EQ(Contains(run.output, "El conducto sigue cargado (NoUnload)."), c.staysLoaded) << c.settings;
@@ -116,6 +123,50 @@ TEST_F(SyncManager, InterfaceChoosesTheMailSystemAndMapiStaysLoaded) {
               Contains(run.output, "OpenConduit: -1\n"))
         << c.settings << run.output;
   }
+}
+
+// Every way a run can fail ends syncmgr with its own exit status and one
+// line on the error stream that says why; --help lists the statuses.
+TEST_F(SyncManager, EveryFailedRunExitsNonzeroWithItsReason) {
+  Write("U/sync.ini", "[Mail]\nActivate=1\nInterface=mapi32\nProfile=absent\n");
+  fs::create_directories(m_dir.Root() / "folder.db");
+  Write("text.db", "not a handheld");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string reason;
+  } cases[] = {
+      {"user folder missing", {"run", "--conduit", Conduit(), "--user", m_dir.Path("nobody")}, 1,
+       "syncmgr: no existe la carpeta del usuario " + m_dir.Path("nobody") + "\n"},
+      {"handheld missing", {"run", "--conduit", Conduit(), "--user", User(), "--handheld", m_dir.Path("absent.db")},
+       4, "syncmgr: no se ha podido registrar la sincronización con el handheld (estado 8193): no existe " + m_dir.Path("absent.db") + "\n"},
+      {"handheld is a folder",
+       {"run", "--conduit", Conduit(), "--user", User(), "--handheld", m_dir.Path("folder.db")}, 4,
+       "syncmgr: no se ha podido registrar la sincronización con el handheld (estado 8193): " + m_dir.Path("folder.db") +
+           " es una carpeta\n"},
+      {"not a handheld", {"run", "--conduit", Conduit(), "--user", User(), "--handheld", m_dir.Path("text.db")}, 4,
+       "syncmgr: no se ha podido registrar la sincronización con el handheld (estado 8193): " + m_dir.Path("text.db") +
+           " no es un handheld\n"},
+      {"registration refused", {"run", "--conduit", Conduit(), "--user", User(), "--fail", "CmBeginRun=5"}, 4,
+       "syncmgr: no se ha podido registrar la sincronización con el handheld (estado 5)\n"},
+      {"the run failed", {"run", "--conduit", Conduit(), "--user", User()}, 5,
+       "syncmgr: la sincronización ha fallado: Fallo al intentar conectarse al Desktop Mail System.\n"},
+  };
+  ASSERT_EQ(Syncmgr({"new-handheld", Handheld()}).status, 0);
+  for (const Case& c : cases) {
+    const std::string command = Quote(BuildPath("bin/syncmgr"));
+    std::string args;
+    for (const std::string& arg : c.args) args += " " + Quote(arg);
+    const Outcome errors = Shell("{ " + command + args + " >/dev/null; }");
+    EXPECT_EQ(errors.status, c.status) << c.name << ": " << errors.output;
+    EXPECT_EQ(errors.output, c.reason) << c.name;
+  }
+
+  const Outcome help = Syncmgr({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* line : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  ", "  6  "})
+    EXPECT_TRUE(Contains(help.output, line)) << help.output;
 }
 
 TEST_F(SyncManager, ConfigureGivesTheHostItsHelpFileBack) {

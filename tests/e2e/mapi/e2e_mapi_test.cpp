@@ -86,4 +86,23 @@ TEST_F(MailSync, MissingLibraryOrEntryPointEndsTheRun) {
   ExpectMissingLibraryThenFunction("mapi32-without-findnext", kNotFound);
 }
 
+// On a terminal, a run keeps one line with the records sent to the handheld
+// and received from it so far; into a pipe it adds nothing.
+TEST_F(MailSync, RunProgressShowsOnATerminalOnly) {
+  AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola", "luis@ejemplo.es"));
+  const std::vector<std::string> run = {"run", "--conduit", BuildPath("lib/libMevo20.so"), "--user", User(),
+                                        "--handheld", Handheld()};
+  const Outcome piped = Syncmgr(run);
+  EXPECT_EQ(piped.status, 0) << piped.output;
+  EXPECT_FALSE(Contains(piped.output, "registros enviados")) << piped.output;
+  EXPECT_FALSE(Contains(piped.output, "\r")) << piped.output;
+
+  // The first run wrote the five inbox messages and read the outbox record.
+  AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Adi\xF3s", "luis@ejemplo.es"));
+  const Outcome terminal = Shell("script -qec " + Quote(SyncmgrCommand(run)) + " /dev/null");
+  EXPECT_EQ(terminal.status, 0) << terminal.output;
+  EXPECT_TRUE(Contains(terminal.output, "\r\033[KHandheld: 0 registros enviados, 1 recibidos")) << terminal.output;
+  EXPECT_TRUE(Contains(terminal.output, "OpenConduit: 0")) << terminal.output;
+}
+
 }  // namespace

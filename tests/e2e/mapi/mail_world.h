@@ -142,12 +142,16 @@ class CMailWorld {
   // temporary folder and the time zone; no module path unless given.
   Outcome Syncmgr(const std::vector<std::string>& args, const std::string& environment = "",
                   const std::string& folder = "") const {
+    return Shell(SyncmgrCommand(args, environment, folder));
+  }
+  std::string SyncmgrCommand(const std::vector<std::string>& args, const std::string& environment = "",
+                             const std::string& folder = "") const {
     std::string command = "env -u KD_MODULE_PATH TZ=Europe/Madrid KD_MAPI_PROFILES=" +
                           Quote(m_dir.Path("desktop/mapi32.ini")) + " TMPDIR=" + Quote(m_dir.Path("tmp")) + " " +
                           environment + " " + Quote(BuildPath("bin/syncmgr"));
     for (const std::string& arg : args) command += " " + Quote(arg);
     if (!folder.empty()) command = "cd " + Quote(folder) + " && " + command;
-    return Shell(command);
+    return command;
   }
 
   // One sync run with the given conduit; gives the sync log entries it wrote.
@@ -158,10 +162,17 @@ class CMailWorld {
                                  "--user", User(), "--handheld", Handheld()},
                                 environment, folder);
     m_lastRun = run.output;
-    EXPECT_EQ(run.status, 0) << run.output;
+    // syncmgr exits 0 after a run that succeeded, 5 after one that failed
+    // and 3 when the conduit made none, each failure with its reason.
+    const std::string log = ReadWholeFile(m_dir.Path("U/sync.log")).substr(before.size());
+    const bool bFailed = log.ends_with("21\tCorreo\n");
+    const bool bNoRun = !bFailed && !log.ends_with("20\tCorreo\n");
+    EXPECT_EQ(run.status, bFailed ? 5 : bNoRun ? 3 : 0) << run.output;
+    EXPECT_EQ(Contains(run.output, "syncmgr: la sincronización ha fallado: "), bFailed) << run.output;
+    EXPECT_EQ(Contains(run.output, "syncmgr: el conducto no ha sincronizado: "), bNoRun) << run.output;
     EXPECT_TRUE(Contains(run.output, "OpenConduit: 0\n")) << run.output;
     EXPECT_TRUE(fs::is_empty(m_dir.Root() / "tmp")) << "no attachment file outlives the run";
-    return ReadWholeFile(m_dir.Path("U/sync.log")).substr(before.size());
+    return log;
   }
 
   std::string AddRecord(int category, const HhMail& mail) const {
