@@ -3,7 +3,7 @@
 // as exports of its own module (see sync_host.h).
 #pragma once
 #include "classlib/cstring.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 class CHostApp {
  public:

@@ -173,18 +173,18 @@ constexpr HRESULT MAPI_E_TABLE_TOO_BIG = static_cast<HRESULT>(0x80040403u);
 
 extern "C" {
 
-KD_EXPORT HRESULT WINAPI MAPIInitialize(LPVOID) {
+DECLSPEC_EXPORT HRESULT WINAPI MAPIInitialize(LPVOID) {
   ++g_nInitialized;
   return S_OK;
 }
 
-KD_EXPORT void WINAPI MAPIUninitialize() {
+DECLSPEC_EXPORT void WINAPI MAPIUninitialize() {
   int n = g_nInitialized.load();
   while (n > 0 && !g_nInitialized.compare_exchange_weak(n, n - 1)) {
   }
 }
 
-KD_EXPORT HRESULT WINAPI MAPIAdminProfiles(ULONG, LPPROFADMIN* lppProfAdmin) {
+DECLSPEC_EXPORT HRESULT WINAPI MAPIAdminProfiles(ULONG, LPPROFADMIN* lppProfAdmin) {
   if (!lppProfAdmin) return MAPI_E_INVALID_PARAMETER;
   *lppProfAdmin = nullptr;
   if (g_nInitialized.load() == 0) return MAPI_E_NOT_INITIALIZED;
@@ -194,7 +194,7 @@ KD_EXPORT HRESULT WINAPI MAPIAdminProfiles(ULONG, LPPROFADMIN* lppProfAdmin) {
   });
 }
 
-KD_EXPORT void WINAPI FreeProws(LPSRowSet lpRows) {
+DECLSPEC_EXPORT void WINAPI FreeProws(LPSRowSet lpRows) {
   if (!lpRows) return;
   for (ULONG i = 0; i < lpRows->cRows; ++i) mapi32::FreeHandedOut(lpRows->aRow[i].lpProps);
   mapi32::FreeHandedOut(lpRows);
@@ -202,7 +202,7 @@ KD_EXPORT void WINAPI FreeProws(LPSRowSet lpRows) {
 
 // Every row of the table after the given columns, restriction and sort
 // order; more than crowsMax rows (when not 0) is MAPI_E_TABLE_TOO_BIG.
-KD_EXPORT HRESULT WINAPI HrQueryAllRows(LPMAPITABLE lpTable, LPSPropTagArray lpPropTags,
+DECLSPEC_EXPORT HRESULT WINAPI HrQueryAllRows(LPMAPITABLE lpTable, LPSPropTagArray lpPropTags,
                                               LPSRestriction lpRestriction, LPSSortOrderSet lpSortOrderSet,
                                               LONG crowsMax, LPSRowSet* lppRows) {
   if (!lpTable || !lppRows) return MAPI_E_INVALID_PARAMETER;

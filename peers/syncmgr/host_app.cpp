@@ -57,7 +57,7 @@ DECLSPEC_EXPORT void HostAppSetHelpFilePath(const char* path) { App().helpFilePa
 
 // This sync manager has no help viewer: it notes what it was asked to show
 // and tells once the dialog is gone (a terminal form owns the screen meanwhile).
-KD_EXPORT void HostAppWinHelp(std::uint32_t data, std::uint32_t command) {
+DECLSPEC_EXPORT void HostAppWinHelp(std::uint32_t data, std::uint32_t command) {
   char request[64];
   std::snprintf(request, sizeof request, " (contexto 0x%X, orden %u)", static_cast<unsigned>(data),
                 static_cast<unsigned>(command));
