@@ -35,7 +35,7 @@ const Command kCommands[] = {
      "      [--fail FUNCTION=STATUS[@AFTER]]... [--skip-version]",
      true},
     {"configure", ConfigureConduitCommand,
-     "configure --conduit LIB --user DIR [--help-file PATH] [--app-profile FILE]", true},
+     "configure --conduit LIB --user DIR [--help-file PATH] [--app-profile FILE] [--log FILE]", true},
     {"wait", WaitCommand, "wait", false},  // opens its own window
     {"new-handheld", NewHandheldCommand, "new-handheld FILE", false},
     {"create-db", CreateDatabaseCommand, "create-db FILE NAME [--creator CODE] [--type CODE] [--card N]", false},
