@@ -13,6 +13,7 @@
 #include "kvlog20.h"
 #include "os/host_ext.h"
 #include "os/modules.h"
+#include "os/presenter.h"
 #include "os/profile.h"
 #include "run_progress.h"
 #include "sync_host.h"
@@ -299,5 +300,7 @@ int ConfigureConduitCommand(const COptions& options) {
   Say("Tipo de sincronización: " + std::to_string(config.syncType) +
       ", preferencias: " + std::to_string(config.preferenceKind));
   ShowSavedSettings(user);
-  return 0;
+  // The conduit answers 0 whether or not its dialog could be shown; the
+  // dialog has said why when nothing here can show it.
+  return os_ui::DialogPresenter() ? exit_status::kOk : exit_status::kFailed;
 }

@@ -173,7 +173,7 @@ TEST_F(SyncManager, ConfigureGivesTheHostItsHelpFileBack) {
   for (const std::string& help : {std::string("/opt/kelvane/help/kelvane.hlp"), std::string("")}) {
     const Outcome configure =
         Syncmgr({"configure", "--conduit", Conduit(), "--user", User(), "--help-file", help});
-    EXPECT_EQ(configure.status, 0) << configure.output;
+    EXPECT_EQ(configure.status, 1) << "no dialog could be shown: " << configure.output;
     EXPECT_TRUE(Contains(configure.output, "ConfigureConduit: 0\n")) << configure.output;
     EXPECT_TRUE(Contains(configure.output, "Archivo de ayuda después: " + help + "\n")) << configure.output;
     EXPECT_TRUE(Contains(configure.output, "no hay pantalla (DISPLAY) ni terminal.\n")) << "says why no dialog showed";
