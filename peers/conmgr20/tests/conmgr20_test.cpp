@@ -231,6 +231,23 @@ TEST_F(Conmgr, PositionMapGivesTheIdsBigEndian) {
   EXPECT_EQ(std::vector<std::uint8_t>(m_buffer.begin(), m_buffer.begin() + 9), expected);
 }
 
+TEST_F(Conmgr, PositionMapOfAFileThatCannotBeReadIsAFailureNotAnEmptyMap) {
+  Write("a");
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(m_dir.Path("handheld.db").c_str(), &raw), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(raw, "ALTER TABLE records RENAME TO unreadable", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+
+  CmPositionMapRequest map{};
+  map.handle = handle;
+  map.idsWanted = 10;
+  map.bufferBytes = 8;
+  map.buffer = m_buffer.data();
+  map.idsDelivered = 7;
+  EXPECT_EQ(SyncReadPositionXMap(&map), CM_STORAGE_FAILED);
+  EXPECT_EQ(+map.idsDelivered, 0);
+}
+
 TEST_F(Conmgr, PurgesRemoveWhatTheirRuleSays) {
   const std::uint32_t inbox = Write("i", 0);
   const std::uint32_t deletedInbox = Write("x", 0);
