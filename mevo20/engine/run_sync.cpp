@@ -188,7 +188,8 @@ LONG CMailSync::SendOutbox() {
   LONG read = CM_NOT_FOUND;
   while (result == 0) {
     read = m_Link.Call(SyncReadNextRecInCategory, &request);
-    if (read == 0 || IsOversized(read)) met.insert(request.recordId);
+    // The request is packed: its fields are copied, never bound by reference.
+    if (read == 0 || IsOversized(read)) met.insert(DWORD{request.recordId});
     if (IsOversized(read)) {
       SkipOversizedRecord(request);
       buffer.Zero();
@@ -258,7 +259,7 @@ LONG CMailSync::WriteRecord(CMessage& message) {
 }
 
 void CMailSync::SkipOversizedRecord(const HHRecordRequest& request) {
-  if (m_OversizedRecords.insert(request.recordId).second) 
+  if (m_OversizedRecords.insert(DWORD{request.recordId}).second)
     LogRecordTooBig(request.recordId, request.recordSize, request.bufferSize);
 }
 

@@ -15,6 +15,7 @@
 #include "mailsys/vim_sync.h"
 #include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
+#include "ui/mail_setup_dlg.h"
 
 namespace {
 
@@ -120,9 +121,9 @@ LONG CConduitLibrary::ConfigureConduit(CConduitConfig* config) {
 
   if (app) app->SetHelpFilePath(ConduitHelpPath(remembered));
   LoadScrambleKey();
-  // The setup dialog (resource 6001) is not part of this build yet; a test
-  // or a later build supplies it.
-  if (m_setupDialog) m_setupDialog(config);
+  if (!config) return 0;
+  CMailSetupDlg dialog(config, m_Settings, app);
+  dialog.DoModal();
   return 0;
 }
 

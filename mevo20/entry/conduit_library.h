@@ -2,13 +2,11 @@
 // flag, the settings, the attach count and the library's module handle; and
 // the four entry points that the sync manager calls, which work on it.
 #pragma once
-#include <functional>
-
 #include "classlib/cstring.h"
-#include "entry/host_app.h"
 #include "os/win32.h"
 #include "settings/mail_settings.h"
 #include "sync_host.h"
+#include "ui/host_app.h"
 
 constexpr LONG CONDUIT_VERSION = 0x101;
 
@@ -29,14 +27,13 @@ class CConduitLibrary {
   // One synchronisation run; see the steps in the definition.
   LONG OpenConduit(SyncProgressFn progress, const CSyncProperties* properties);
   // Shows the setup dialog with the conduit's help file as the host's help
-  // file, and gives the host's back afterwards. Always 0.
+  // file, and gives the host's back afterwards. Always 0; without a
+  // configuration record nothing is shown.
   LONG ConfigureConduit(CConduitConfig* config);
 
   CMailSettings& Settings() { return m_Settings; }
   // The host's application object (HostProgramApp() unless set; null: none).
   void SetHostApp(CHostApp* app) { m_pHostApp = app; m_bHostAppSet = true; }
-  // The setup dialog step of ConfigureConduit.
-  void SetSetupDialog(std::function<void(CConduitConfig*)> dialog) { m_setupDialog = std::move(dialog); }
 
   // The help file that ConfigureConduit gives the host while the dialog is
   // up: "mevo20.hlp" in the folder of the host's help file, or in the
@@ -56,5 +53,4 @@ class CConduitLibrary {
   HMODULE m_hModule = nullptr;
   CHostApp* m_pHostApp = nullptr;
   bool m_bHostAppSet = false;
-  std::function<void(CConduitConfig*)> m_setupDialog;
 };

@@ -1,6 +1,6 @@
 // The conduit's texts, in the wording the user reads: the sync log, the mail
-// systems' additions to a message, and the names of the files, sections and
-// keys of its settings.
+// systems' additions to a message, the setup dialog's question, and the
+// names of the files, sections and keys of its settings.
 #include "resources/conduit_strings.h"
 
 #include <cstddef>
@@ -54,10 +54,13 @@ constexpr StringResource kStrings[] = {
      CP1252("   - Fallo al intentar liberar parte de la memoria utilizada para el Desktop Mail System.")},
     {IDS_TO, CP1252("A:")},
     {IDS_MESSAGE_TRUNCATED, CP1252("   - El mensaje siguiente se ha truncado en el Handheld:")},
+    {IDS_LOGON_TEST_FAILED,
+     CP1252("No ha podido conectarse con el sistema de correo.\n¿Desea guardar la información de todos modos?")},
     {IDS_ATTACHMENTS_ON_DESKTOP, CP1252("* Hay archivos %d adjuntos a este mensaje en el Desktop.")},
     {IDS_CONDUIT_NOT_CONFIGURED,
      CP1252("\tEl conducto de Mail no está configurado correctamente.  Utilice la opción Personalizar del "
             "Administrador de Kelvane para configurar el conducto de Mail.")},
+    {IDS_MAPI32_LIBRARY, CP1252("mapi32.dll")},
     {IDS_DEFAULT_GATEWAY, CP1252("Internet-Mail")},
     {IDS_THUNK_NOT_REGISTERED, CP1252("-- %s: No se ha podido conectar con el Simple MAPI de 16 bits (MAPITH16.DLL): %s")},
     {IDS_THUNK_KERNEL_MISSING, CP1252("no se encuentra Kernel32.Dll.")},

@@ -50,10 +50,16 @@ enum : UINT {
   IDS_TO = 5017,
   IDS_MESSAGE_TRUNCATED = 5020,
 
+  // The setup dialog: the question after a failed logon test.
+  IDS_LOGON_TEST_FAILED = 5021,
+
   // Mail systems: a line put before a read message's body.
   IDS_ATTACHMENTS_ON_DESKTOP = 5024,  // "* Hay archivos %d adjuntos a este mensaje en el Desktop."
 
   IDS_CONDUIT_NOT_CONFIGURED = 5025,  // log line when sync.ini is missing or names no mail system
+
+  // The setup dialog: the MAPI library whose profiles it lists.
+  IDS_MAPI32_LIBRARY = 5026,  // "mapi32.dll"
 
   // Mail systems: the gateway of Internet addresses when the settings name none.
   IDS_DEFAULT_GATEWAY = 5027,  // "Internet-Mail"

@@ -10,28 +10,18 @@
 #include "engine/sync_properties.h"
 #include "entry/conduit_library.h"
 #include "entry/mail_system_choice.h"
+#include "fake_host_app.h"
 #include "kvlog20.h"
+#include "os/controls.h"
 #include "os/modules.h"
 #include "os/paths.h"
+#include "os/scripted_presenter.h"
 #include "test_support/temp_dir.h"
 
 namespace {
 
 std::vector<std::string> g_progress;
 void RecordProgress(const char* text) { g_progress.emplace_back(text); }
-
-class CFakeHostApp : public CHostApp {
- public:
-  CString GetHelpFilePath() const override { return m_strHelp; }
-  void SetHelpFilePath(const CString& path) override { m_strHelp = path; }
-  CString GetProfileString(const char* section, const char* key, const char* fallback) const override {
-    const auto it = m_profile.find(std::string(section) + "/" + key);
-    return it == m_profile.end() ? CString(fallback) : CString(it->second.c_str());
-  }
-
-  CString m_strHelp;
-  std::map<std::string, std::string> m_profile;
-};
 
 std::string ProgramFolder() {
   char path[4096];
@@ -142,28 +132,38 @@ TEST_F(Conduit, ConfigureShowsTheConduitsHelpFileAndRestoresTheHosts) {
       {"kelvane.hlp", own},  // no folder: likewise
   };
   CConduitConfig config{};
+  std::strcpy(config.userDirectory, m_dir.Path("U").c_str());
   for (const Case& c : cases) {
     app.m_strHelp = c.host;
-    std::string during;
-    CConduitConfig* seen = nullptr;
-    library.SetSetupDialog([&](CConduitConfig* p) {
-      during = app.m_strHelp.str();
-      seen = p;
+    app.m_help.clear();
+    os_ui::CScriptedPresenter presenter;
+    std::string caption;
+    presenter.OnDialog([&](os_ui::CDialogDriver& d) {
+      caption = d.Caption();
+      d.Click(IDHELP);
+      d.Cancel();
     });
     EXPECT_EQ(library.ConfigureConduit(&config), 0) << c.host;
-    EXPECT_EQ(during, c.during) << c.host;
-    EXPECT_EQ(seen, &config) << "the dialog gets the host's record";
+    EXPECT_EQ(caption, "Cambiar la actuación de Kelvane") << c.host;
+    EXPECT_EQ(app.m_help, (std::vector<CHelpRequest>{{c.during, 0x21771, HELP_CONTEXT}}))
+        << "the help button shows the conduit's help";
     EXPECT_EQ(app.m_strHelp, c.host) << "the host's path is given back";
   }
 
-  library.SetSetupDialog([&](CConduitConfig*) { throw 1; });
-  app.m_strHelp = "C:\\K\\k.hlp";
-  EXPECT_THROW(library.ConfigureConduit(&config), int);
-  EXPECT_EQ(app.m_strHelp, "C:\\K\\k.hlp") << "also when the dialog ends badly";
+  {
+    os_ui::CScriptedPresenter presenter;
+    presenter.OnDialog([&](os_ui::CDialogDriver&) { throw 1; });
+    app.m_strHelp = "C:\\K\\k.hlp";
+    EXPECT_THROW(library.ConfigureConduit(&config), int);
+    EXPECT_EQ(app.m_strHelp, "C:\\K\\k.hlp") << "also when the dialog ends badly";
+  }
 
+  os_ui::CScriptedPresenter presenter;
+  EXPECT_EQ(library.ConfigureConduit(nullptr), 0);
+  EXPECT_TRUE(presenter.DialogsShown().empty()) << "no record, no dialog";
   library.SetHostApp(nullptr);
-  library.SetSetupDialog(nullptr);
   EXPECT_EQ(library.ConfigureConduit(&config), 0) << "a host without an application object";
+  EXPECT_EQ(presenter.DialogsShown().size(), 1u);
 }
 
 TEST_F(Conduit, AttachesAreCounted) {

@@ -14,8 +14,10 @@ TEST(ConduitStrings, AreTheQuotedTextsInCodePage1252) {
   } cases[] = {
       {5001, "Correo"},
       {5002, "No corresponde"},
+      {5021, "No ha podido conectarse con el sistema de correo.\n\xBF" "Desea guardar la informaci\xF3n de todos modos?"},
       {5025, "\tEl conducto de Mail no est\xE1 configurado correctamente.  Utilice la opci\xF3n Personalizar del "
              "Administrador de Kelvane para configurar el conducto de Mail."},
+      {5026, "mapi32.dll"},
       {5200, "UserAccount"}, {5201, "Profile"}, {5202, "DesktopToHandheld"}, {5203, "Password"},
       {5204, "PostOffice"},  {5205, "Gateway"}, {5206, "Activate"},          {5207, "Interface"},
       {5208, "System"},      {5209, "Mail"},    {5210, "sync.ini"},          {5300, "mail.inf"},

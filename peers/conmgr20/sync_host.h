@@ -65,12 +65,15 @@ static_assert(sizeof(CSyncProperties) == 1198 + cm_layout::kAddressGrowth);
 //   void HostAppSetHelpFilePath(const char* path);
 //   std::uint32_t HostAppGetProfileString(const char* section, const char* key, const char* fallback,
 //                                         char* buffer, std::uint32_t size);   its application profile
+//   void HostAppWinHelp(std::uint32_t data, std::uint32_t command);   its help viewer (optional)
 using HostAppGetHelpFilePathFn = const char* (*)();
 using HostAppSetHelpFilePathFn = void (*)(const char*);
 using HostAppGetProfileStringFn = std::uint32_t (*)(const char*, const char*, const char*, char*, std::uint32_t);
+using HostAppWinHelpFn = void (*)(std::uint32_t, std::uint32_t);
 #define HOST_APP_GET_HELP_FILE_PATH "HostAppGetHelpFilePath"
 #define HOST_APP_SET_HELP_FILE_PATH "HostAppSetHelpFilePath"
 #define HOST_APP_GET_PROFILE_STRING "HostAppGetProfileString"
+#define HOST_APP_WIN_HELP "HostAppWinHelp"
 
 // The conduit's exports, as the sync manager calls them.
 using GetConduitVersionFn = std::int32_t (*)();

@@ -13,21 +13,32 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kProfilesSection = "Profiles";
+constexpr std::string_view kProfilePrefix = "Profile:";
 
 std::string ReadValue(const std::string& file, const std::string& section, const std::string& key) {
   return mailbox::ReadSetting(file, section, key);
 }
 
+std::string ProfileSection(const std::string& name) { return std::string(kProfilePrefix) + name; }
+
+// The names of the file's [Profile:NAME] sections, in file order.
+std::vector<std::string> ProfileSectionNames(const std::string& file) {
+  std::vector<std::string> names;
+  for (const std::string& section : mailbox::ReadSettingKeys(file, nullptr))
+    if (section.size() > kProfilePrefix.size() &&
+        strncasecmp(section.c_str(), kProfilePrefix.data(), kProfilePrefix.size()) == 0)
+      names.push_back(section.substr(kProfilePrefix.size()));
+  return names;
+}
+
 // The profile whose mailbox address (SenderAddress) is the name, without
 // regard to case; empty when none is.
 std::string ProfileOfAddress(const std::string& file, std::string_view address) {
-  const std::string prefix = "Profile:";
-  for (const std::string& section : mailbox::ReadSettingKeys(file, nullptr)) {
-    if (section.size() <= prefix.size() || strncasecmp(section.c_str(), prefix.c_str(), prefix.size()) != 0) continue;
-    const std::string sender = ReadValue(file, section, "SenderAddress");
+  for (const std::string& name : ProfileSectionNames(file)) {
+    const std::string sender = ReadValue(file, ProfileSection(name), "SenderAddress");
     if (!sender.empty() && sender.size() == address.size() &&
         strncasecmp(sender.c_str(), address.data(), address.size()) == 0)
-      return section.substr(prefix.size());
+      return name;
   }
   return {};
 }
@@ -45,14 +56,14 @@ fs::path ProfileFilePath() {
 std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) {
   const std::string path = file.string();
   Profile profile;
-  profile.name = name.empty() ? ReadValue(path, kProfilesSection, "Default") : std::string(name);
+  profile.name = name.empty() ? DefaultProfileName(file) : std::string(name);
   if (profile.name.empty()) return std::nullopt;
-  std::string section = "Profile:" + profile.name;
+  std::string section = ProfileSection(profile.name);
   std::string maildir = ReadValue(path, section, "Maildir");
   if (maildir.empty() && !name.empty()) {
     profile.name = ProfileOfAddress(path, name);
     if (profile.name.empty()) return std::nullopt;
-    section = "Profile:" + profile.name;
+    section = ProfileSection(profile.name);
     maildir = ReadValue(path, section, "Maildir");
   }
   if (maildir.empty()) return std::nullopt;
@@ -64,6 +75,16 @@ std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) 
   for (const std::string& key : mailbox::ReadSettingKeys(path, contacts.c_str())) profile.contacts.push_back({key, ReadValue(path, contacts, key)});
   return profile;
 }
+
+std::vector<std::string> ProfileNames(const fs::path& file) {
+  const std::string path = file.string();
+  std::vector<std::string> names;
+  for (const std::string& name : ProfileSectionNames(path))
+    if (!ReadValue(path, ProfileSection(name), "Maildir").empty()) names.push_back(name);
+  return names;
+}
+
+std::string DefaultProfileName(const fs::path& file) { return ReadValue(file.string(), kProfilesSection, "Default"); }
 
 bool CheckPassword(const Profile& profile, std::string_view password) {
   return profile.passwordHash.empty() || mailbox::PasswordMatchesHash(profile.passwordHash, std::string(password));

@@ -46,6 +46,11 @@ std::filesystem::path ProfileFilePath();
 // profile or the profile names no Maildir.
 std::optional<Profile> LoadProfile(const std::filesystem::path& file, std::string_view name);
 
+// The names of the file's profiles that can be logged on to (they name a
+// Maildir), in file order; and the name of the default profile.
+std::vector<std::string> ProfileNames(const std::filesystem::path& file);
+std::string DefaultProfileName(const std::filesystem::path& file);
+
 // True when the password opens the profile. A profile without a password
 // needs none; a hash that crypt(3) cannot use opens nothing.
 bool CheckPassword(const Profile& profile, std::string_view password);

@@ -2,6 +2,7 @@
 // the program's exit status; messages go to the terminal in UTF-8.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "options.h"
 
@@ -49,4 +50,6 @@ std::string ToHex(const std::string& bytes);
 void SetHostHelpFilePath(const std::string& path);
 std::string HostHelpFilePath();
 void SetHostProfilePath(const std::string& path);
+// The help requests of the conduit, each as help file and context.
+std::vector<std::string> HostHelpShown();
 std::string ProgramPath();

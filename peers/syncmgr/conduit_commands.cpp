@@ -13,6 +13,7 @@
 #include "kvlog20.h"
 #include "os/host_ext.h"
 #include "os/modules.h"
+#include "os/presenter.h"
 #include "os/profile.h"
 #include "run_progress.h"
 #include "sync_host.h"
@@ -254,9 +255,28 @@ int RunConduitCommand(const COptions& options) {
   return RunOutcome(result, entries, run);
 }
 
+// Section [Mail] of the user's sync.ini as the conduit left it; the password
+// is never shown.
+void ShowSavedSettings(const std::string& user) {
+  const std::string path = WithSeparator(user) + "sync.ini";
+  if (!fs::exists(path)) {
+    Say("sync.ini: no existe");
+    return;
+  }
+  Say("Guardado en " + path + ":");
+  for (const char* key : {"Activate", "DesktopToHandheld", "System", "Interface", "Profile", "UserAccount",
+                          "PostOffice", "Gateway", "Password"}) {
+    char value[1024];
+    GetPrivateProfileStringA("Mail", key, "", value, sizeof value, path.c_str());
+    const bool secret = std::strcmp(key, "Password") == 0 && value[0] != '\0';
+    Say(std::string("  ") + key + "=" + (secret ? "********" : cp1252::ToUtf8(value)));
+  }
+}
+
 int ConfigureConduitCommand(const COptions& options) {
   const std::string user = options.Value("user");
   if (!options.Has("conduit") || user.empty()) return Fail("configure necesita --conduit y --user");
+  const std::string log = options.Value("log", WithSeparator(user) + "sync.log");
   if (options.Has("help-file")) SetHostHelpFilePath(options.Value("help-file"));
   if (options.Has("app-profile")) SetHostProfilePath(options.Value("app-profile"));
 
@@ -270,10 +290,17 @@ int ConfigureConduitCommand(const COptions& options) {
   if (!conduit.Load(options.Value("conduit"), error)) return Fail(error);
   Identify(conduit, true);
   Say("Archivo de ayuda: " + HostHelpFilePath());
+  // The logon test of the dialog reports its failures to the sync log.
+  KvSetLogFile(log.c_str());
+  std::fflush(stdout);
   const std::int32_t result = conduit.configure(&config);
   Say("ConfigureConduit: " + std::to_string(result));
   Say("Archivo de ayuda después: " + HostHelpFilePath());
+  for (const std::string& help : HostHelpShown()) Say("Ayuda pedida: " + help);
   Say("Tipo de sincronización: " + std::to_string(config.syncType) +
       ", preferencias: " + std::to_string(config.preferenceKind));
-  return 0;
+  ShowSavedSettings(user);
+  // The conduit answers 0 whether or not its dialog could be shown; the
+  // dialog has said why when nothing here can show it.
+  return os_ui::DialogPresenter() ? exit_status::kOk : exit_status::kFailed;
 }

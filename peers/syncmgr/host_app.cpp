@@ -1,9 +1,11 @@
 // The sync manager's application object, as far as conduits reach it: its
 // help file and its application profile, exported by name from the program.
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ namespace {
 struct AppState {
   std::string helpFilePath;
   std::string profilePath;
+  std::vector<std::string> helpShown;
   bool initialised = false;
 };
 
@@ -44,12 +47,22 @@ std::string ProgramPath() {
 void SetHostHelpFilePath(const std::string& path) { App().helpFilePath = path; }
 std::string HostHelpFilePath() { return App().helpFilePath; }
 void SetHostProfilePath(const std::string& path) { App().profilePath = path; }
+std::vector<std::string> HostHelpShown() { return App().helpShown; }
 
 extern "C" {
 
 DECLSPEC_EXPORT const char* HostAppGetHelpFilePath() { return App().helpFilePath.c_str(); }
 
 DECLSPEC_EXPORT void HostAppSetHelpFilePath(const char* path) { App().helpFilePath = path ? path : ""; }
+
+// This sync manager has no help viewer: it notes what it was asked to show
+// and tells once the dialog is gone (a terminal form owns the screen meanwhile).
+DECLSPEC_EXPORT void HostAppWinHelp(std::uint32_t data, std::uint32_t command) {
+  char request[64];
+  std::snprintf(request, sizeof request, " (contexto 0x%X, orden %u)", static_cast<unsigned>(data),
+                static_cast<unsigned>(command));
+  App().helpShown.push_back(cp1252::ToUtf8(App().helpFilePath) + request);
+}
 
 // The application profile; the program's own path answers for KelvanePath in
 // [Core] when the profile does not name it, as an installed sync manager's does.

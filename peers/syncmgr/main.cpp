@@ -35,7 +35,7 @@ const Command kCommands[] = {
      "      [--fail FUNCTION=STATUS[@AFTER]]... [--skip-version]",
      true},
     {"configure", ConfigureConduitCommand,
-     "configure --conduit LIB --user DIR [--help-file PATH] [--app-profile FILE]", true},
+     "configure --conduit LIB --user DIR [--help-file PATH] [--app-profile FILE] [--log FILE]", true},
     {"wait", WaitCommand, "wait", false},  // opens its own window
     {"new-handheld", NewHandheldCommand, "new-handheld FILE", false},
     {"create-db", CreateDatabaseCommand, "create-db FILE NAME [--creator CODE] [--type CODE] [--card N]", false},
@@ -71,7 +71,8 @@ int Help() {
   std::printf(
       "Estado de salida (cada fallo se explica en una línea en la salida de errores):\n"
       "  0  la sincronización ha terminado bien, el conducto está desactivado, o la orden se ha cumplido\n"
-      "  1  opción mal escrita, archivo o carpeta que no existe, o conducto que no se puede cargar\n"
+      "  1  opción mal escrita, archivo o carpeta que no existe, conducto que no se puede cargar, o\n"
+      "     diálogo de configuración que no se puede mostrar (sin pantalla ni terminal)\n"
       "  2  orden desconocida\n"
       "  3  el conducto ha rechazado la sincronización (OpenConduit -1) o no la ha hecho\n"
       "  4  no se ha podido registrar la sincronización con el handheld (falta el archivo, es una carpeta\n"

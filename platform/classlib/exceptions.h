@@ -68,3 +68,7 @@ class KD_CLASSLIB_API CArchiveException : public CException {
 };
 
 class KD_CLASSLIB_API CMemoryException : public CException {};
+
+// A failure the user has already been told about (a field that did not pass
+// the dialog's data exchange); it carries nothing more.
+class KD_CLASSLIB_API CUserException : public CException {};

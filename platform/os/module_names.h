@@ -10,4 +10,8 @@ namespace os_modules {
 constexpr const char* kSearchPathVariable = "KD_MODULE_PATH";
 // The file name a module name stands for on this host.
 KD_OS_API std::string HostFileName(const char* lpModuleName);
+// The exported name an entry name stands for on this host: a name decorated
+// the way 32-bit Windows decorates __stdcall functions ("FreeProws@4") stands
+// for the plain name.
+KD_OS_API std::string HostEntryName(const char* lpProcName);
 }  // namespace os_modules

@@ -201,6 +201,15 @@ HMODULE Fail(DWORD error) {
 
 namespace os_modules {
 
+std::string HostEntryName(const char* lpProcName) {
+  const std::string name = lpProcName;
+  const std::size_t at = name.rfind('@');
+  if (at == std::string::npos || at == 0 || at + 1 == name.size()) return name;
+  for (std::size_t i = at + 1; i < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return name;
+  return name.substr(0, at);
+}
+
 std::string HostFileName(const char* lpModuleName) {
   std::string name = lpModuleName ? lpModuleName : "";
   if (EndsWithNoCase(name, ".so") || name.find(".so.") != std::string::npos) return name;
@@ -263,7 +272,7 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  void* symbol = dlsym(handle, lpProcName);
+  void* symbol = dlsym(handle, os_modules::HostEntryName(lpProcName).c_str());
   dlclose(handle);
   // The loader also searches the object's dependencies; only its own exports count.
   if (!symbol || MapOfAddress(symbol) != map) {

@@ -16,6 +16,10 @@
 // looked for in that folder only; a relative folder is taken below each of
 // the folders above.
 //
+// An entry name decorated the way 32-bit Windows decorates __stdcall
+// functions ("FreeProws@4": the name, '@' and the bytes of the arguments)
+// stands for the undecorated name, which is how this host exports it.
+//
 // A module handle stands for one loaded shared object. GetProcAddress finds
 // only what that object itself exports, never a symbol of another module of
 // the process; a null or stale handle fails with ERROR_INVALID_HANDLE.

@@ -7,6 +7,7 @@
 
 #include "os/host_ext.h"
 #include "os/msgbox_presenter.h"
+#include "os/presenter.h"
 
 namespace {
 
@@ -78,6 +79,34 @@ bool ReadLine(std::FILE* in, std::string& line) {
   return c != EOF || !line.empty();
 }
 
+os_ui::eMessageIcon IconOf(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return os_ui::eMessageIcon::Error;
+    case MB_ICONQUESTION: return os_ui::eMessageIcon::Question;
+    case MB_ICONEXCLAMATION: return os_ui::eMessageIcon::Warning;
+    case MB_ICONASTERISK: return os_ui::eMessageIcon::Information;
+    default: return os_ui::eMessageIcon::None;
+  }
+}
+
+// The box as a window or a terminal form shows it: texts in UTF-8, the
+// buttons with their labels. Esc answers Cancel, or OK when that is the
+// only button, as on Windows.
+os_ui::MessageBoxView ViewOf(const os_msgbox::MessageBoxRequest& request) {
+  os_ui::MessageBoxView view;
+  view.text = ForTerminal(request.text, false);
+  view.caption = ForTerminal(request.caption, true);
+  const std::vector<Button> buttons = ButtonsOf(request.type);
+  for (const Button& b : buttons) {
+    view.buttons.push_back({b.id, b.label});
+    if (b.id == IDCANCEL) view.cancelId = IDCANCEL;
+  }
+  if (buttons.size() == 1 && buttons[0].id == IDOK) view.cancelId = IDOK;
+  view.defaultIndex = DefaultIndex(request.type, buttons.size());
+  view.icon = IconOf(request.type);
+  return view;
+}
+
 os_msgbox::Presenter& CurrentPresenter() {
   static os_msgbox::Presenter presenter;
   return presenter;
@@ -113,6 +142,7 @@ int PresentOnTerminal(const MessageBoxRequest& request, std::FILE* in, std::FILE
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   const os_msgbox::MessageBoxRequest request{hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "Error", uType};
   if (const os_msgbox::Presenter& presenter = CurrentPresenter()) return presenter(request);
+  if (os_ui::IPresenter* presenter = os_ui::MessageBoxPresenter()) return presenter->MessageBox(ViewOf(request));
   const bool interactive = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   return os_msgbox::PresentOnTerminal(request, stdin, stdout, interactive);
 }

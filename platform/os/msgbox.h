@@ -1,6 +1,7 @@
 // Message boxes. Each is shown through the process's presenter
-// (os/msgbox_presenter.h): tests install a scripted one; the default shows
-// the box on the terminal.
+// (os/msgbox_presenter.h): tests install a scripted one; while a dialog is up
+// the box goes to the window or terminal form that shows the dialog
+// (os/presenter.h); otherwise the default shows the box on the terminal.
 #pragma once
 #include "os/win_types.h"
 

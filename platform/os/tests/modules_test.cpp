@@ -33,6 +33,18 @@ TEST(ModuleNames, MapToSharedObjectFileNames) {
   for (const Case& c : cases) EXPECT_EQ(os_modules::HostFileName(c.name), c.file) << c.name;
 }
 
+TEST(ModuleNames, StdcallDecoratedEntryNamesStandForTheirPlainNames) {
+  struct Case {
+    const char* name;
+    const char* entry;
+  } cases[] = {
+      {"FreeProws@4", "FreeProws"}, {"HrQueryAllRows@24", "HrQueryAllRows"}, {"MAPILogon", "MAPILogon"},
+      {"Name@", "Name@"},           {"@8", "@8"},                            {"Name@4x", "Name@4x"},
+      {"a@b@12", "a@b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(os_modules::HostEntryName(c.name), c.entry) << c.name;
+}
+
 // A scratch folder "mods" holding a real shared object under the name
 // "libkdtest.so" (a copy of the sync log stand-in, which exports KvLogStarted).
 class Modules : public ::testing::Test {
@@ -93,6 +105,8 @@ TEST_F(Modules, LookUpOnlyTheModulesOwnExports) {
   auto started = reinterpret_cast<std::uint16_t (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(module, "KvLogStarted")));
   ASSERT_NE(started, nullptr);
   EXPECT_EQ(started(), 0);
+  EXPECT_EQ(GetProcAddress(module, "KvLogStarted@0"), GetProcAddress(module, "KvLogStarted"))
+      << "the 32-bit Windows decoration of the name";
 
   struct Case {
     const char* what;

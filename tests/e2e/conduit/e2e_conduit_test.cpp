@@ -27,10 +27,12 @@ class SyncManager : public ::testing::Test {
     fs::create_directories(m_dir.Root() / "U" / "mail");
   }
 
+  // Without a display or a terminal to answer: a dialog cannot be shown and
+  // nothing waits for a person.
   Outcome Syncmgr(const std::vector<std::string>& args) const {
-    std::string command = Quote(BuildPath("bin/syncmgr"));
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(BuildPath("bin/syncmgr"));
     for (const std::string& arg : args) command += " " + Quote(arg);
-    return Shell(command);
+    return Shell(command + " </dev/null");
   }
   Outcome Run(std::vector<std::string> extra = {}) const {
     std::vector<std::string> args = {"run", "--conduit", Conduit(), "--user", User()};
@@ -171,9 +173,10 @@ TEST_F(SyncManager, ConfigureGivesTheHostItsHelpFileBack) {
   for (const std::string& help : {std::string("/opt/kelvane/help/kelvane.hlp"), std::string("")}) {
     const Outcome configure =
         Syncmgr({"configure", "--conduit", Conduit(), "--user", User(), "--help-file", help});
-    EXPECT_EQ(configure.status, 0) << configure.output;
+    EXPECT_EQ(configure.status, 1) << "no dialog could be shown: " << configure.output;
     EXPECT_TRUE(Contains(configure.output, "ConfigureConduit: 0\n")) << configure.output;
     EXPECT_TRUE(Contains(configure.output, "Archivo de ayuda después: " + help + "\n")) << configure.output;
+    EXPECT_TRUE(Contains(configure.output, "no hay pantalla (DISPLAY) ni terminal.\n")) << "says why no dialog showed";
   }
 }
 

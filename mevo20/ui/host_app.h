@@ -1,8 +1,9 @@
 // The application object of the program that loaded the conduit: its help
-// file and its application profile. The sync manager's program offers them
+// file, its help viewer and its application profile. The sync manager's program offers them
 // as exports of its own module (see sync_host.h).
 #pragma once
 #include "classlib/cstring.h"
+#include "os/win32.h"
 
 class CHostApp {
  public:
@@ -10,6 +11,9 @@ class CHostApp {
   virtual CString GetHelpFilePath() const = 0;
   virtual void SetHelpFilePath(const CString& path) = 0;
   virtual CString GetProfileString(const char* section, const char* key, const char* fallback) const = 0;
+  // Shows the help of its current help file (HELP_CONTEXT with a context
+  // number); nothing when the program has no help viewer.
+  virtual void WinHelp(DWORD dwData, UINT nCmd) = 0;
 };
 
 // The application object of this process's program, or null when the

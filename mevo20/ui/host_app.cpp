@@ -1,4 +1,4 @@
-#include "entry/host_app.h"
+#include "ui/host_app.h"
 
 #include "classlib/entry_point.h"
 #include "os/win32.h"
@@ -10,8 +10,9 @@ namespace {
 
 class CProgramHostApp : public CHostApp {
  public:
-  CProgramHostApp(HostAppGetHelpFilePathFn get, HostAppSetHelpFilePathFn set, HostAppGetProfileStringFn profile)
-      : m_get(get), m_set(set), m_profile(profile) {}
+  CProgramHostApp(HostAppGetHelpFilePathFn get, HostAppSetHelpFilePathFn set, HostAppGetProfileStringFn profile,
+                  HostAppWinHelpFn help)
+      : m_get(get), m_set(set), m_profile(profile), m_help(help) {}
 
   CString GetHelpFilePath() const override { return CString(m_get()); }
   void SetHelpFilePath(const CString& path) override { m_set(path); }
@@ -20,11 +21,15 @@ class CProgramHostApp : public CHostApp {
     m_profile(section, key, fallback, buffer, sizeof buffer);
     return CString(buffer);
   }
+  void WinHelp(DWORD dwData, UINT nCmd) override {
+    if (m_help) m_help(dwData, nCmd);
+  }
 
  private:
   HostAppGetHelpFilePathFn m_get;
   HostAppSetHelpFilePathFn m_set;
   HostAppGetProfileStringFn m_profile;
+  HostAppWinHelpFn m_help;  // optional: a program may have no help viewer
 };
 
 }  // namespace
@@ -35,8 +40,9 @@ CHostApp* HostProgramApp() {
   const auto set = kd::EntryAs<HostAppSetHelpFilePathFn>(GetProcAddress(program, HOST_APP_SET_HELP_FILE_PATH));
   const auto profile =
       kd::EntryAs<HostAppGetProfileStringFn>(GetProcAddress(program, HOST_APP_GET_PROFILE_STRING));
+  const auto help = kd::EntryAs<HostAppWinHelpFn>(GetProcAddress(program, HOST_APP_WIN_HELP));
   if (!get || !set || !profile) return nullptr;
-  static CProgramHostApp app(get, set, profile);
+  static CProgramHostApp app(get, set, profile, help);
   return &app;
 }
 
