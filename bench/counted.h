@@ -23,23 +23,36 @@
   asm volatile("" ::: "memory");
 }
 
+// A figure of /proc/self/status in kB (Linux), 0 when it has none.
+inline double StatusKb(std::string_view key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == ':')
+      return std::strtod(line.c_str() + key.size() + 1, nullptr);
+  return 0;
+}
+
+// The resident size of the program before its scenario made anything: its
+// code and libraries (RunOnceIfAsked sets it).
+inline double g_startResidentKb = 0;
+
 // Peak resident size of a part (Linux): ResetPeakResident before, then
 // PrintPeakResident after, against the size of the file the part read.
 // What setup freed goes back to the system first, so that it is not counted.
+// The part's own share is the peak less what the program held at its start.
 inline void ResetPeakResident() {
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 inline void PrintPeakResident(const char* pszWhat, unsigned long long fileBytes) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) != 0) continue;
-    const double peakKb = std::strtod(line.c_str() + 6, nullptr);
-    std::printf("%s: peak resident %.1f MB, file %.1f MB (%.2f times)\n", pszWhat, peakKb / 1024,
-                static_cast<double>(fileBytes) / (1024 * 1024), peakKb * 1024 / static_cast<double>(fileBytes));
-  }
+  const double peakKb = StatusKb("VmHWM");
+  const double fileKb = static_cast<double>(fileBytes) / 1024;
+  std::printf("%s: peak resident %.1f MB, file %.1f MB (%.2f times); without the %.1f MB the program held "
+              "before it made anything: %.1f MB (%.2f times)\n",
+              pszWhat, peakKb / 1024, fileKb / 1024, peakKb / fileKb, g_startResidentKb / 1024,
+              (peakKb - g_startResidentKb) / 1024, (peakKb - g_startResidentKb) / fileKb);
 }
 
 struct CScenario {
@@ -52,6 +65,7 @@ struct CScenario {
 inline int RunOnceIfAsked(int argc, char** argv, std::initializer_list<CScenario> scenarios) {
   constexpr std::string_view kOnce = "--once=";
   if (argc < 2 || std::string_view(argv[1]).substr(0, kOnce.size()) != kOnce) return -1;
+  g_startResidentKb = StatusKb("VmRSS");
   const std::string_view name = std::string_view(argv[1]).substr(kOnce.size());
   for (const CScenario& scenario : scenarios) {
     if (name != scenario.pszName) continue;

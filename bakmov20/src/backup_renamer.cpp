@@ -18,18 +18,59 @@ struct Entry {
   DWORD dwAttributes;
 };
 
-// The folder's whole listing, read before anything in it changes: an
-// enumeration left open across a rename may show the renamed folder again
-// or skip entries. A folder that cannot be listed has no entries.
-std::vector<Entry> ReadListing(const CString& strPattern) {
-  std::vector<Entry> entries;
+// Appends the folder's whole listing to entries, read before anything in it
+// changes: an enumeration left open across a rename may show the renamed
+// folder again or skip entries. A folder that cannot be listed adds nothing.
+void ReadListing(const CString& strPattern, std::vector<Entry>& entries) {
   WIN32_FIND_DATAA data;
   const HANDLE hFind = FindFirstFileA(strPattern, &data);
-  if (hFind == INVALID_HANDLE_VALUE) return entries;
+  if (hFind == INVALID_HANDLE_VALUE) return;
   do entries.push_back({CString(data.cFileName), data.dwFileAttributes});
   while (FindNextFileA(hFind, &data));
   FindClose(hFind);
-  return entries;
+}
+
+// "backup" in any letter case, by the code page's rules.
+bool IsBackupName(const CString& strName) {
+  return strName.GetLength() == static_cast<int>(sizeof kBackupName - 1) && strName.CompareNoCase(kBackupName) == 0;
+}
+
+// Cuts strPath back to its first nLength characters.
+void CutTo(CString& strPath, int nLength) { strPath.Delete(nLength, strPath.GetLength() - nLength); }
+
+// The walk below the folder strPath. A tree of many folders is walked with
+// one path and one list of listings: each folder adds its name and its
+// listing, and takes them off again when it is done, so that no folder
+// makes texts of its own.
+void RenameBelow(CString& strPath, std::vector<Entry>& listings) {
+  const int nPathLength = strPath.GetLength();
+  const std::size_t nFirst = listings.size();
+  strPath += kPatternSuffix;
+  ReadListing(strPath, listings);
+  const int nPrefixLength = nPathLength + static_cast<int>(sizeof kSeparator - 1);
+  CutTo(strPath, nPrefixLength);
+  bool bRenamedHere = false;
+  // By index: the walks below add to listings, which may move it.
+  for (std::size_t i = nFirst; i < listings.size(); ++i) {
+    const Entry& entry = listings[i];
+    if (!(entry.dwAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    if (IsBackupName(entry.strName)) {
+      // Only an empty folder can be removed; the rename then finds the name
+      // free, or fails and leaves both folders as they were. The entry's own
+      // name is renamed, so that letter case matters to no file system.
+      const CString strPrefix = strPath;
+      RemoveDirectoryA(strPrefix + kRenamedName);
+      if (MoveFileA(strPrefix + entry.strName, strPrefix + kRenamedName)) bRenamedHere = true;
+    } else if (entry.strName != kThisFolder && entry.strName != kParentFolder) {
+      if (entry.dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;  // leads out of the tree
+      if (bRenamedHere && entry.strName == kRenamedName) continue;  // the folder just renamed
+      strPath += entry.strName;
+      RenameBelow(strPath, listings);
+      CutTo(strPath, nPrefixLength);
+    }
+  }
+  listings.erase(listings.begin() + static_cast<std::ptrdiff_t>(nFirst), listings.end());
+  CutTo(strPath, nPathLength);
 }
 
 bool IsFileSystemRoot(const CString& strFullPath) {
@@ -41,25 +82,9 @@ bool IsFileSystemRoot(const CString& strFullPath) {
 }  // namespace
 
 void RenameBackupFolders(const CString& strDir) {
-  const std::vector<Entry> entries = ReadListing(strDir + kPatternSuffix);
-  const CString strPrefix = strDir + kSeparator;
-  bool bRenamedHere = false;
-  for (const Entry& entry : entries) {
-    if (!(entry.dwAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    CString strLower = entry.strName;
-    strLower.MakeLower();
-    if (strLower == kBackupName) {
-      // Only an empty folder can be removed; the rename then finds the name
-      // free, or fails and leaves both folders as they were. The entry's own
-      // name is renamed, so that letter case matters to no file system.
-      RemoveDirectoryA(strPrefix + kRenamedName);
-      if (MoveFileA(strPrefix + entry.strName, strPrefix + kRenamedName)) bRenamedHere = true;
-    } else if (strLower != kThisFolder && strLower != kParentFolder) {
-      if (entry.dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;  // leads out of the tree
-      if (bRenamedHere && entry.strName == kRenamedName) continue;  // the folder just renamed
-      RenameBackupFolders(strPrefix + entry.strName);
-    }
-  }
+  CString strPath = strDir;
+  std::vector<Entry> listings;
+  RenameBelow(strPath, listings);
 }
 
 bool IsWalkableStart(const CString& strDir) {

@@ -60,6 +60,11 @@ void CBaseField::SerializeKind(CArchive& ar, eFieldTypes expected) {
   }
   LONG kind;
   ar >> kind;
-  if (kind != expected) throw CArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
+  if (kind != expected) [[unlikely]]
+    ThrowBadKind(ar);
   m_Kind = expected;
+}
+
+void CBaseField::ThrowBadKind(CArchive& ar) {
+  throw CArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
 }

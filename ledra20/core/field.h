@@ -62,6 +62,12 @@ class LEDRA_API CBaseField : public CObject {
   // acts on a field of the wrong class.
   void SerializeKind(CArchive& ar, eFieldTypes expected);
 
+ private:
+  // Apart from SerializeKind, which runs for every field of a table.
+  [[noreturn, gnu::noinline, gnu::cold]] static void ThrowBadKind(CArchive& ar);
+
+ protected:
+
   eFieldTypes m_Kind;
 };
 

@@ -1,6 +1,7 @@
 #include "core/field_array.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 IMPLEMENT_SERIAL(CBaseFieldArray, CObject, 1)
@@ -78,10 +79,12 @@ long CBaseFieldArray::CommitRange(long index, int whole) {
   return GrabNextChunk(static_cast<int>(step));
 }
 
+void CBaseFieldArray::CFreeSlots::operator()(CBaseField** slots) const noexcept { std::free(slots); }
+
 long CBaseFieldArray::GrabNextChunk(int bytes) {
   const std::size_t oldSlots = static_cast<std::size_t>(m_CommittedBytes / kSlotBytes);
   const std::size_t newSlots = oldSlots + static_cast<std::size_t>(bytes / kSlotBytes);
-  std::unique_ptr<CBaseField*[]> grown(new (std::nothrow) CBaseField*[newSlots]());
+  std::unique_ptr<CBaseField*[], CFreeSlots> grown(static_cast<CBaseField**>(std::calloc(newSlots, sizeof(CBaseField*))));
   if (!grown) return -1;
   if (m_pItems) std::copy(m_pItems.get(), m_pItems.get() + oldSlots, grown.get());
   m_pItems = std::move(grown);

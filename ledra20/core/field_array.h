@@ -28,6 +28,9 @@ class LEDRA_API CBaseFieldArray : public CObject {
   void Serialize(CArchive& ar) override;
 
   long GetSize() const;
+  // The slots themselves, GetSize() of them (null when there is no storage),
+  // for passes over every slot.
+  CBaseField** GetData() { return m_pItems.get(); }
   // A negative index is taken as 0; an index at or past the end refers to a
   // slot after the last element, which always reads as null.
   CBaseField*& ElementAt(long index);
@@ -45,7 +48,12 @@ class LEDRA_API CBaseFieldArray : public CObject {
   long CommitRange(long index, int whole);
   long GrabNextChunk(int bytes);
 
-  std::unique_ptr<CBaseField*[]> m_pItems;
+  // The slots come zeroed from calloc: a large block comes zeroed from the
+  // system, so a full table's slots are not cleared a second time.
+  struct CFreeSlots {
+    void operator()(CBaseField** slots) const noexcept;
+  };
+  std::unique_ptr<CBaseField*[], CFreeSlots> m_pItems;
   std::int32_t m_Count;
   std::int32_t m_ChunkBytes;
   std::int32_t m_CommittedBytes;

@@ -36,11 +36,9 @@ class CFieldPool {
     const std::size_t cls = ClassOf(size);
     Lock();
     FreeBlock* block = m_free[cls];
-    if (!block) block = Refill(cls);
     if (block) m_free[cls] = block->next;
     Unlock();
-    if (!block) throw std::bad_alloc();
-    return block;
+    return block ? block : AllocateFromNewSlab(cls);
   }
 
   void Free(void* p, std::size_t size) noexcept {
@@ -54,6 +52,17 @@ class CFieldPool {
 
  private:
   static std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+
+  // Apart, so that the common case keeps no registers for it.
+  [[gnu::noinline]] void* AllocateFromNewSlab(std::size_t cls) {
+    Lock();
+    FreeBlock* block = m_free[cls];
+    if (!block) block = Refill(cls);
+    if (block) m_free[cls] = block->next;
+    Unlock();
+    if (!block) throw std::bad_alloc();
+    return block;
+  }
 
   // Cuts a new slab into blocks of the class; slabs are kept for the life of
   // the program, their blocks going back and forth on the free list.
@@ -80,23 +89,21 @@ class CFieldPool {
   FreeBlock* m_free[kSizeClasses] = {};
 };
 
-// Never destroyed: fields of tables that outlive static destruction still
-// have somewhere to go back to.
-CFieldPool& Pool() {
-  static CFieldPool* pool = new CFieldPool;
-  return *pool;
-}
+// Constant-initialised and trivially destructible, so it is never torn down:
+// fields of tables that outlive static destruction still have somewhere to
+// go back to, and no call checks whether it was made yet.
+constinit CFieldPool g_pool;
 
 bool IsPooled(std::size_t size) { return kPooled && size > 0 && size <= kGranule * kSizeClasses; }
 
 }  // namespace
 
-void* AllocateField(std::size_t size) { return IsPooled(size) ? Pool().Allocate(size) : ::operator new(size); }
+void* AllocateField(std::size_t size) { return IsPooled(size) ? g_pool.Allocate(size) : ::operator new(size); }
 
 void FreeField(void* block, std::size_t size) noexcept {
   if (!block) return;
   if (IsPooled(size)) {
-    Pool().Free(block, size);
+    g_pool.Free(block, size);
   } else {
     ::operator delete(block);
   }

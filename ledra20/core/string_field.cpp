@@ -20,12 +20,19 @@ int CopyText(CString& to, const CString& from) {
   }
 }
 
+[[gnu::noinline]] void CopyTextOutOfLine(CString& to, const CString& from) { to = from; }
+
 }  // namespace
 
 CStringField::CStringField() : CBaseField(eNoType), m_CaseSensitive(0) {}
 
+// Tables make every text field empty before reading its value: an empty
+// text is not copied, and the copy stays out of line, so that making an
+// empty field inlined into a table's field maker costs a few stores.
 CStringField::CStringField(const CString& text, int caseSensitive)
-    : CBaseField(eStringType), m_CaseSensitive(caseSensitive), m_Value(text) {}
+    : CBaseField(eStringType), m_CaseSensitive(caseSensitive) {
+  if (!text.IsEmpty()) CopyTextOutOfLine(m_Value, text);
+}
 
 CStringField::CStringField(const CStringField& other)
     : CBaseField(other), m_CaseSensitive(other.m_CaseSensitive), m_Value(other.m_Value) {}

@@ -7,6 +7,12 @@
 
 IMPLEMENT_SERIAL(CBaseTable, CObject, 1)
 
+namespace {
+
+const CString kNoText;
+
+}  // namespace
+
 CBaseTable::CBaseTable() : CBaseTable(0) {}
 
 CBaseTable::CBaseTable(unsigned long signature)
@@ -39,7 +45,7 @@ long CBaseTable::ConstructProperField(eFieldTypes kind, CBaseField** out) {
       case eIntegerType: *out = new CIntegerField(0); break;
       case eDateType: *out = new CDateField(0); break;
       case eAlphaType: *out = new CAlphaField(nullptr, 0); break;
-      case eStringType: *out = new CStringField("", 0); break;
+      case eStringType: *out = new CStringField(kNoText, 0); break;
       case eBoolType: *out = new CBoolField(0); break;
       default: return -1;
     }

@@ -1,4 +1,5 @@
 // Reading and writing a table's archive file (the layout is in table.h).
+#include <algorithm>
 #include <new>
 
 #include "classlib/replacement_file.h"
@@ -13,11 +14,26 @@ constexpr WORD kPumpBudgetMs = 2000;
 // ... after every so many field records, and after every so many rows created.
 constexpr long kFieldsPerPump = 15000;
 constexpr long kRowsPerPump = 500;
+// Tables are read and written through a buffer of this size: a full table
+// is some 4 MB, which small blocks would move in a thousand system calls.
+constexpr int kFileBlockBytes = 64 * 1024;
 // A platform description of a file error is cut to this many characters.
 constexpr UINT kErrorDescriptionLength = 254;
 
-void PumpAfterSlot(long slot) {
-  if (slot != 0 && slot % kFieldsPerPump == 0) ledra::PumpWaitingMessages(kPumpBudgetMs);
+// Calls visit on every field of the array in slot order, giving the host's
+// message loop its turn after every kFieldsPerPump-th slot. The slots are
+// looked up again after each turn, in case the loop changed the array.
+template <class Visit>
+void VisitSlotsPumping(CBaseFieldArray& fields, Visit visit) {
+  long slot = 0;
+  for (long pumpAfter = kFieldsPerPump;; pumpAfter += kFieldsPerPump) {
+    CBaseField* const* slots = fields.GetData();
+    const long end = std::min(fields.GetSize(), pumpAfter + 1);
+    for (; slot < end; ++slot)
+      if (CBaseField* field = slots[slot]) visit(*field);
+    if (slot <= pumpAfter) return;
+    ledra::PumpWaitingMessages(kPumpBudgetMs);
+  }
 }
 
 [[noreturn]] void FailRead(CArchive& ar, int cause = CArchiveException::badSchema) {
@@ -46,10 +62,7 @@ void CBaseTable::Serialize(CArchive& ar) {
       CBaseSchema().Serialize(ar);
     }
     m_pFields->Serialize(ar);
-    for (long i = 0; i < m_pFields->GetSize(); ++i) {
-      if (CBaseField* field = m_pFields->ElementAt(i)) field->Serialize(ar);
-      PumpAfterSlot(i);
-    }
+    VisitSlotsPumping(*m_pFields, [&ar](CBaseField& field) { field.Serialize(ar); });
     return;
   }
 
@@ -94,20 +107,21 @@ long CBaseTable::ReadInFields(CArchive& ar) {
   // their records, if any, are not read.
   m_pFields->Truncate(rows * perRow);
 
-  long slot = 0;
+  // The fields are made straight into their (null) slots; a slot whose
+  // field could not be made stays null.
+  const WORD* columnKinds = kinds->GetData();
   for (long row = 0; row < rows; ++row) {
+    CBaseField** slots = m_pFields->GetData() + row * perRow;
     for (long c = 0; c < perRow; ++c) {
-      CBaseField* field = nullptr;
-      if (ConstructProperField(static_cast<eFieldTypes>((*kinds)[static_cast<int>(c)]), &field) != 0) return -1;
-      m_pFields->SetAt(field, slot++);
+      if (ConstructProperField(static_cast<eFieldTypes>(columnKinds[c]), &slots[c]) != 0) {
+        slots[c] = nullptr;
+        return -1;
+      }
     }
     const long rowsLeft = rows - row - 1;
     if (rowsLeft != 0 && rowsLeft % kRowsPerPump == 0) ledra::PumpWaitingMessages(kPumpBudgetMs);
   }
-  for (long i = 0; i < m_pFields->GetSize(); ++i) {
-    if (CBaseField* field = m_pFields->ElementAt(i)) field->Serialize(ar);
-    PumpAfterSlot(i);
-  }
+  VisitSlotsPumping(*m_pFields, [&ar](CBaseField& field) { field.Serialize(ar); });
   return 0;
 }
 
@@ -124,7 +138,7 @@ long CBaseTable::OpenFrom(const CString& path, long) {
   m_pCategoryMgr->DeleteAllCategories(0);
   bool read = false;
   try {
-    CArchive ar(&file, CArchive::load, 4096);
+    CArchive ar(&file, CArchive::load, kFileBlockBytes);
     Serialize(ar);
     ar.Close();
     file.Close();
@@ -165,7 +179,7 @@ long CBaseTable::WriteTableFile(const CString& path, CString* errorText) {
   try {
     replacement.Begin();
     m_FileName = path;
-    CArchive ar(&replacement.File(), CArchive::store, 4096);
+    CArchive ar(&replacement.File(), CArchive::store, kFileBlockBytes);
     try {
       Serialize(ar);
       ar.Close();

@@ -162,6 +162,11 @@ std::int32_t SyncReadPositionXMap(CmPositionMapRequest* request) {
   if (!db) return CM_NOT_OPEN;
   const auto ids = File().RecordIds(db->key, request->firstPosition,
                                     std::min<std::size_t>(request->idsWanted, request->bufferBytes / 4u));
+  // No ids because the file could not be read is a failure, not an empty map.
+  if (!File().LastError().empty()) {
+    request->idsDelivered = 0;
+    return CM_STORAGE_FAILED;
+  }
   std::size_t n = 0;
   for (; n < ids.size(); ++n) {
     const std::uint32_t id = ids[n];

@@ -185,18 +185,43 @@ std::vector<std::uint32_t> CHandheldFile::RecordIds(std::int64_t db, std::size_t
 
 std::optional<CmRecord> CHandheldFile::RecordById(std::int64_t db, std::uint32_t id) {
   m_lastError.clear();
+  // A record's index is the number of records before it. Counting them all
+  // for each record makes a walk over many records quadratic, so the records
+  // are counted from the last one whose index was found, when that one lies
+  // before this one and the file has not changed since; otherwise from the
+  // start, as the first time.
+  const bool fromMark = m_rankMark && m_rankMark->db == db;
   CStatement q(m_db, (std::string("SELECT ") + kRecordColumns +
-                      ", (SELECT COUNT(*) FROM records AS r WHERE r.db = records.db AND r.position < records.position)"
-                      " FROM records WHERE db = ? AND id = ?")
+                      ", (SELECT COUNT(*) FROM records AS r WHERE r.db = records.db AND r.position >= ?3"
+                      " AND r.position < records.position)"
+                      " FROM records WHERE db = ?1 AND id = ?2")
                          .c_str());
-  q.Bind(1, db).Bind(2, id);
+  q.Bind(1, db).Bind(2, id).Bind(3, fromMark ? m_rankMark->position : INT64_MIN);
   if (!q.Row()) {
     if (!q.Ok()) Fail();
     return std::nullopt;
   }
   CmRecord record = q.Record();
-  record.index = static_cast<std::uint16_t>(q.Int(5));
+  // Read while the query's read transaction is still open: the version of
+  // the very file the count was made in.
+  const std::optional<std::uint32_t> version = DataVersion();
+  std::int64_t index = q.Int(5);
+  if (fromMark) {
+    if (!version || *version != m_rankMark->dataVersion || record.position < m_rankMark->position) {
+      m_rankMark.reset();
+      return RecordById(db, id);
+    }
+    index += m_rankMark->index;
+  }
+  if (version) m_rankMark = CRankMark{db, record.position, index, *version};
+  record.index = static_cast<std::uint16_t>(index);
   return record;
+}
+
+std::optional<std::uint32_t> CHandheldFile::DataVersion() {
+  unsigned int version = 0;
+  if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return std::nullopt;
+  return version;
 }
 
 std::optional<CmRecord> CHandheldFile::NextRecord(std::int64_t db, std::optional<std::int64_t> after, eWhich which,

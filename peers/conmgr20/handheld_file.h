@@ -105,6 +105,19 @@ class CHandheldFile {
   // Sets and clears attribute bits of one record; false when it is not there.
   bool Mark(std::int64_t db, std::uint32_t id, std::uint8_t set);
 
+  // Changes with every change of the file, by this connection or another;
+  // none when the file cannot say.
+  std::optional<std::uint32_t> DataVersion();
+
+  // The last record whose index RecordById found, in the file as it was then.
+  struct CRankMark {
+    std::int64_t db;
+    std::int64_t position;
+    std::int64_t index;
+    std::uint32_t dataVersion;
+  };
+
   sqlite3* m_db;
   std::string m_lastError;
+  std::optional<CRankMark> m_rankMark;
 };

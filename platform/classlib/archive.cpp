@@ -109,42 +109,6 @@ void CArchive::Write(const void* lpBuf, UINT nMax) {
   m_nCur += nMax;
 }
 
-template <typename T>
-void CArchive::WriteLE(T value) {
-  CheckMode(false);
-  BYTE bytes[sizeof(T)];
-  for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<BYTE>(static_cast<std::uint64_t>(value) >> (8 * i));
-  if (m_nCur + sizeof(T) > m_buffer.size()) Flush();
-  std::memcpy(m_buffer.data() + m_nCur, bytes, sizeof(T));
-  m_nCur += sizeof(T);
-}
-
-template <typename T>
-T CArchive::ReadLE() {
-  CheckMode(true);
-  if (m_nEnd - m_nCur < sizeof(T)) FillBuffer(sizeof(T));
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<std::uint64_t>(m_buffer[m_nCur + i]) << (8 * i);
-  m_nCur += sizeof(T);
-  return static_cast<T>(value);
-}
-
-CArchive& CArchive::operator<<(BYTE b) {
-  WriteLE<BYTE>(b);
-  return *this;
-}
-CArchive& CArchive::operator<<(WORD w) {
-  WriteLE<WORD>(w);
-  return *this;
-}
-CArchive& CArchive::operator<<(LONG l) {
-  WriteLE<DWORD>(static_cast<DWORD>(l));
-  return *this;
-}
-CArchive& CArchive::operator<<(DWORD dw) {
-  WriteLE<DWORD>(dw);
-  return *this;
-}
 CArchive& CArchive::operator<<(float f) {
   std::uint32_t bits;
   std::memcpy(&bits, &f, sizeof bits);
@@ -172,22 +136,6 @@ CArchive& CArchive::operator<<(const CString& s) {
   return *this;
 }
 
-CArchive& CArchive::operator>>(BYTE& b) {
-  b = ReadLE<BYTE>();
-  return *this;
-}
-CArchive& CArchive::operator>>(WORD& w) {
-  w = ReadLE<WORD>();
-  return *this;
-}
-CArchive& CArchive::operator>>(LONG& l) {
-  l = static_cast<LONG>(ReadLE<DWORD>());
-  return *this;
-}
-CArchive& CArchive::operator>>(DWORD& dw) {
-  dw = ReadLE<DWORD>();
-  return *this;
-}
 CArchive& CArchive::operator>>(char& ch) {
   ch = static_cast<char>(ReadLE<BYTE>());
   return *this;
@@ -217,19 +165,25 @@ CArchive& CArchive::operator>>(CString& s) {
     n = ReadLE<WORD>();
     if (n == 0xFFFF) n = ReadLE<DWORD>();
   }
-  // Most texts are already in the buffer: copied straight from there, sized
-  // once, without asking the file how much it still holds.
-  if (n <= m_nEnd - m_nCur) {
-    const auto* text = reinterpret_cast<const char*>(m_buffer.data() + m_nCur);
-    s = CString(std::string_view(text, n));
+  // Many texts of a table are empty; most others are already in the buffer:
+  // copied straight from there, sized once, without asking the file how much
+  // it still holds.
+  if (n == 0) {
+    s.Empty();
+  } else if (n <= m_nEnd - m_nCur) {
+    s = std::string_view(reinterpret_cast<const char*>(m_buffer.data() + m_nCur), n);
     m_nCur += n;
-    return *this;
+  } else {
+    ReadTextPastBuffer(s, n);
   }
+  return *this;
+}
+
+void CArchive::ReadTextPastBuffer(CString& s, DWORD n) {
   EnsureAvailable(n);
   std::string text(n, '\0');
   ReadExact(text.data(), n);
   s = CString(std::move(text));
-  return *this;
 }
 
 void CArchive::WriteCount(DWORD dwCount) {

@@ -13,7 +13,9 @@
 // the file still holds before anything is allocated, and a short file throws
 // CArchiveException::endOfFile.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -56,10 +58,24 @@ class KD_CLASSLIB_API CArchive {
   // Bytes left to read: buffered plus what the file holds past its position.
   std::uint64_t BytesRemaining();
 
-  CArchive& operator<<(BYTE b);
-  CArchive& operator<<(WORD w);
-  CArchive& operator<<(LONG l);
-  CArchive& operator<<(DWORD dw);
+  // Fixed-size values are the bulk of most files: kept inline, so that one
+  // that fits the buffer costs a few instructions, not a call.
+  CArchive& operator<<(BYTE b) {
+    WriteLE<BYTE>(b);
+    return *this;
+  }
+  CArchive& operator<<(WORD w) {
+    WriteLE<WORD>(w);
+    return *this;
+  }
+  CArchive& operator<<(LONG l) {
+    WriteLE<DWORD>(static_cast<DWORD>(l));
+    return *this;
+  }
+  CArchive& operator<<(DWORD dw) {
+    WriteLE<DWORD>(dw);
+    return *this;
+  }
   CArchive& operator<<(char ch) { return *this << static_cast<BYTE>(ch); }
   CArchive& operator<<(short w) { return *this << static_cast<WORD>(w); }
   CArchive& operator<<(float f);
@@ -67,10 +83,22 @@ class KD_CLASSLIB_API CArchive {
   CArchive& operator<<(const CString& s);
   CArchive& operator<<(const CTime& t);  // 32-bit seconds
 
-  CArchive& operator>>(BYTE& b);
-  CArchive& operator>>(WORD& w);
-  CArchive& operator>>(LONG& l);
-  CArchive& operator>>(DWORD& dw);
+  CArchive& operator>>(BYTE& b) {
+    b = ReadLE<BYTE>();
+    return *this;
+  }
+  CArchive& operator>>(WORD& w) {
+    w = ReadLE<WORD>();
+    return *this;
+  }
+  CArchive& operator>>(LONG& l) {
+    l = static_cast<LONG>(ReadLE<DWORD>());
+    return *this;
+  }
+  CArchive& operator>>(DWORD& dw) {
+    dw = ReadLE<DWORD>();
+    return *this;
+  }
   CArchive& operator>>(char& ch);
   CArchive& operator>>(short& w);
   CArchive& operator>>(float& f);
@@ -110,6 +138,9 @@ class KD_CLASSLIB_API CArchive {
 
  private:
   void FillBuffer(UINT nBytesNeeded);
+  // A text longer than what the buffer holds; apart from operator>>, which
+  // runs for every text.
+  [[gnu::noinline]] void ReadTextPastBuffer(CString& s, DWORD n);
   void WriteIndexTag(DWORD index, bool isClass);
   // Every read and write checks the direction: kept inline, the throw not.
   void CheckMode(bool loading) const {
@@ -117,9 +148,29 @@ class KD_CLASSLIB_API CArchive {
   }
   [[noreturn]] void ThrowWrongMode(bool loading) const;
   template <typename T>
-  void WriteLE(T value);
+  void WriteLE(T value) {
+    CheckMode(false);
+    if (m_nCur + sizeof(T) > m_buffer.size()) Flush();
+    BYTE* out = m_buffer.data() + m_nCur;
+    for (std::size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<BYTE>(static_cast<std::uint64_t>(value) >> (8 * i));
+    m_nCur += sizeof(T);
+  }
   template <typename T>
-  T ReadLE();
+  T ReadLE() {
+    CheckMode(true);
+    if (m_nEnd - m_nCur < sizeof(T)) FillBuffer(sizeof(T));
+    const BYTE* in = m_buffer.data() + m_nCur;
+    m_nCur += sizeof(T);
+    if constexpr (std::endian::native == std::endian::little) {
+      T value;
+      std::memcpy(&value, in, sizeof(T));
+      return value;
+    } else {
+      std::uint64_t value = 0;
+      for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+      return static_cast<T>(value);
+    }
+  }
 
   struct LoadEntry {
     const CRuntimeClass* pClass = nullptr;  // set for a class entry

@@ -31,6 +31,17 @@ class KD_CLASSLIB_API CString {
     m_str = psz ? psz : "";
     return *this;
   }
+  // Takes the bytes in place, reusing the storage the text already has. An
+  // empty text (as a freshly made one) takes them by the simpler append: its
+  // own bytes cannot be among them.
+  CString& operator=(std::string_view s) {
+    if (m_str.empty()) {
+      m_str.append(s);
+    } else {
+      m_str.assign(s);
+    }
+    return *this;
+  }
   CString& operator=(char ch) {
     m_str.assign(1, ch);
     return *this;

@@ -22,6 +22,9 @@ void CReplacementFile::Begin() {
   m_file.m_bCloseOnDelete = TRUE;
   m_file.m_strFileName = m_path;
   m_bCreated = true;
+  // The whole file is flushed before it takes the target's place: its bytes
+  // go to the disk while the rest is still being written.
+  os_files::WriteBehind(hFile);
   if ((m_nFlags & privateFile) && !os_files::RestrictToOwner(m_tempPath))
     CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_path);
 }

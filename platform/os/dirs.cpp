@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "os/files.h"
@@ -21,6 +23,7 @@ namespace {
 struct FindHandle {
   DIR* dir = nullptr;
   std::string pattern;
+  bool matchesAll = false;  // "*" or "*.*", the pattern of nearly every walk
   FindHandle() = default;
   FindHandle(const FindHandle&) = delete;
   FindHandle& operator=(const FindHandle&) = delete;
@@ -34,7 +37,6 @@ bool SameLetter(char a, char b) { return cp1252::ToLower(a) == cp1252::ToLower(b
 // Wildcard match with one point of return for the last '*' seen, which is
 // enough for '*' and '?' patterns.
 bool Matches(const std::string& pattern, const char* name) {
-  if (pattern == "*" || pattern == "*.*") return true;
   const char* p = pattern.c_str();
   const char* star = nullptr;
   const char* resume = nullptr;
@@ -80,7 +82,7 @@ DWORD AttributesOf(int dirFd, const char* name, const struct stat& st) {
 
 void Describe(int dirFd, const char* name, WIN32_FIND_DATAA* data) {
   std::memset(data, 0, sizeof *data);
-  std::strncpy(data->cFileName, name, MAX_PATH - 1);
+  std::memcpy(data->cFileName, name, std::min<std::size_t>(std::strlen(name), MAX_PATH - 1));
   struct stat st {};
   if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     data->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;  // vanished since it was listed
@@ -96,10 +98,21 @@ void Describe(int dirFd, const char* name, WIN32_FIND_DATAA* data) {
   }
 }
 
+// The folder as the host spells it (os_paths::ToHost), in a buffer of the
+// thread's that keeps its size: a walk opens folder after folder, each a path
+// of its own. The host's separator is the slash, so only backslashes change.
+const char* HostFolder(std::string_view folder) {
+  static_assert(os_paths::kHostSeparator == '/');
+  thread_local std::string host;
+  host.assign(folder);
+  for (std::size_t at = host.find('\\'); at != std::string::npos; at = host.find('\\', at + 1)) host[at] = '/';
+  return host.c_str();
+}
+
 // Reads entries until one matches; false at the end of the folder.
 bool NextMatch(FindHandle& h, WIN32_FIND_DATAA* data) {
   while (const dirent* entry = readdir(h.dir)) {
-    if (!Matches(h.pattern, entry->d_name)) continue;
+    if (!h.matchesAll && !Matches(h.pattern, entry->d_name)) continue;
     Describe(dirfd(h.dir), entry->d_name, data);
     return true;
   }
@@ -109,12 +122,14 @@ bool NextMatch(FindHandle& h, WIN32_FIND_DATAA* data) {
 }  // namespace
 
 HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData) {
-  const std::string search = lpFileName ? lpFileName : "";
+  const std::string_view search = lpFileName ? lpFileName : "";
   const std::size_t cut = search.find_last_of("/\\");
-  const std::string folder = cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : search.substr(0, cut);
   auto h = std::make_unique<FindHandle>();
-  h->pattern = cut == std::string::npos ? search : search.substr(cut + 1);
-  h->dir = opendir(os_paths::ToHost(folder.c_str()).c_str());
+  h->pattern = cut == std::string_view::npos ? search : search.substr(cut + 1);
+  h->matchesAll = h->pattern == "*" || h->pattern == "*.*";
+  h->dir = opendir(HostFolder(cut == std::string_view::npos ? "."
+                              : cut == 0                    ? "/"
+                                                            : search.substr(0, cut)));
   if (!h->dir) {
     const int err = errno;
     SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : os_files::ErrorFromErrno(err));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,7 +20,22 @@ thread_local DWORD g_lastError = 0;
 
 struct FileHandle {
   int fd = -1;
+  bool writeBehind = false;
+  std::uint64_t bytesNotQueued = 0;  // written since the last start of writeback
 };
+
+// Writing behind starts the disk's work after every so many bytes.
+constexpr std::uint64_t kWriteBehindBytes = 1024 * 1024;
+
+void QueueForDisk(FileHandle& f, DWORD written) {
+  f.bytesNotQueued += written;
+  if (f.bytesNotQueued < kWriteBehindBytes) return;
+  f.bytesNotQueued = 0;
+#if defined(__linux__)
+  // Starts writeback of every dirty page of the file without waiting for it.
+  sync_file_range(f.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
 
 FileHandle* AsFile(HANDLE h) {
   if (h == nullptr || h == INVALID_HANDLE_VALUE) return nullptr;
@@ -110,6 +126,10 @@ DWORD ErrorFromErrno(int err) {
 BOOL RestrictToOwner(LPCSTR lpFileName) {
   if (chmod(os_paths::ToHost(lpFileName).c_str(), S_IRUSR | S_IWUSR) != 0) return FailErrno();
   return TRUE;
+}
+
+void WriteBehind(HANDLE hFile) {
+  if (FileHandle* f = AsFile(hFile)) f->writeBehind = true;
 }
 
 }  // namespace os_files
@@ -206,6 +226,7 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
     done += static_cast<DWORD>(n);
   }
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
+  if (f->writeBehind) QueueForDisk(*f, done);
   return TRUE;
 }
 

@@ -24,6 +24,11 @@ namespace os_files {
 // Gives a file created by CreateFileA owner-only permissions (read and write
 // for the user alone); used for files that hold secrets.
 KD_OS_API BOOL RestrictToOwner(LPCSTR lpFileName);
+// What is written through hFile from now on starts on its way to the disk as
+// it comes, a megabyte at a time, instead of all at the final flush: a long
+// file that is flushed once complete then waits for little more than its
+// tail. Only a hint; FlushFileBuffers still says when the bytes are there.
+KD_OS_API void WriteBehind(HANDLE hFile);
 }  // namespace os_files
 
 // The C run-time's pseudo-random generator, reproduced so that values drawn

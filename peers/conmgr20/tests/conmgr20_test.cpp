@@ -231,6 +231,51 @@ TEST_F(Conmgr, PositionMapGivesTheIdsBigEndian) {
   EXPECT_EQ(std::vector<std::uint8_t>(m_buffer.begin(), m_buffer.begin() + 9), expected);
 }
 
+TEST_F(Conmgr, ARecordsIndexIsItsRankWhateverWasAskedBeforeAndWhoeverChangedTheFile) {
+  for (const char* bytes : {"a", "b", "c", "d", "e", "f"}) Write(bytes);
+  // The records asked for by id, in position order or backwards, against
+  // their ranks in the file as it is now.
+  auto expectRanks = [&](bool backwards, bool lastOnly = false) {
+    const std::vector<CmRecord> ranked = hand->Records(key);
+    for (std::size_t n = lastOnly ? ranked.size() - 1 : 0; n < ranked.size(); ++n) {
+      const CmRecord& expected = ranked[backwards ? ranked.size() - 1 - n : n];
+      const auto found = hand->RecordById(key, expected.id);
+      ASSERT_TRUE(found);
+      EXPECT_EQ(found->index, expected.index) << "record " << expected.id << (backwards ? " walking back" : "");
+    }
+  };
+  const std::vector<CmRecord> before = hand->Records(key);
+  expectRanks(false);
+  expectRanks(true);
+  expectRanks(false);
+  // An earlier record goes, through the conduit's connection and then through
+  // this one, and the last record is asked for straight away.
+  CmRecordRequest r = Request(before[1].id);
+  ASSERT_EQ(CmDeleteRecord(&r), CM_OK);
+  Write("g");
+  expectRanks(false, true);
+  ASSERT_TRUE(hand->RemoveRecord(key, before[3].id));
+  expectRanks(false, true);
+  expectRanks(true);
+}
+
+TEST_F(Conmgr, PositionMapOfAFileThatCannotBeReadIsAFailureNotAnEmptyMap) {
+  Write("a");
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(m_dir.Path("handheld.db").c_str(), &raw), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(raw, "ALTER TABLE records RENAME TO unreadable", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+
+  CmPositionMapRequest map{};
+  map.handle = handle;
+  map.idsWanted = 10;
+  map.bufferBytes = 8;
+  map.buffer = m_buffer.data();
+  map.idsDelivered = 7;
+  EXPECT_EQ(SyncReadPositionXMap(&map), CM_STORAGE_FAILED);
+  EXPECT_EQ(+map.idsDelivered, 0);
+}
+
 TEST_F(Conmgr, PurgesRemoveWhatTheirRuleSays) {
   const std::uint32_t inbox = Write("i", 0);
   const std::uint32_t deletedInbox = Write("x", 0);
