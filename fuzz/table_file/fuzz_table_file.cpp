@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,12 +41,19 @@ class CFuzzTable : public CBaseTable {
   }
 };
 
+// One folder for the whole run, never destroyed, so that it can still be
+// removed at exit (libFuzzer ends a timed run with exit()).
 const std::string& ScratchFolder() {
-  static const std::string folder = [] {
+  static const std::string& folder = *[] {
     const std::filesystem::path base =
         std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "fuzz-table-XXXXXX").string();
-    return std::string(mkdtemp(pattern.data()));
+    auto* pattern = new std::string((base / "fuzz-table-XXXXXX").string());
+    if (!mkdtemp(pattern->data())) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(ScratchFolder(), ec);
+    });
+    return pattern;
   }();
   return folder;
 }
