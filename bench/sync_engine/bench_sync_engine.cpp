@@ -104,7 +104,7 @@ class CRatioReporter : public benchmark::ConsoleReporter {
     const auto small = m_times.find("BM_FullExchange/1000");
     const auto large = m_times.find("BM_FullExchange/10000");
     if (small != m_times.end() && large != m_times.end() && small->second > 0)
-      std::printf("Ratio N=10000 / N=1000: %.2f (goal: under 15)\n", large->second / small->second);
+      std::printf("Ratio N=10000 / N=1000: %.2f (goal: 11 or less)\n", large->second / small->second);
   }
 
  private:
