@@ -11,9 +11,11 @@
 // SQLite commits with its rollback journal and full synchronisation.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -265,16 +267,32 @@ void OnceTableSave() {
   });
 }
 
+// The file is made by a child process, so that this one holds nothing but
+// the loaded table: its peak is that of a program that only loads it (the
+// child's pages, and the code it ran to save, are not this process's).
 void OnceTableLoad() {
-  BenchData& data = Data();
+  const TestDir folder;
+  const std::string path = folder.Path("address.dat");
+  const pid_t child = fork();
+  if (child < 0) std::abort();
+  if (child == 0) {
+    int rc = 1;
+    {
+      BenchData data;
+      std::error_code error;
+      std::filesystem::rename(data.tablePath, path, error);
+      if (!error) rc = 0;
+    }
+    std::_Exit(rc);  // nothing of the parent's is torn down here
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
   CBenchAddressTable table;
-  data.table.reset();  // only the loaded table in memory
-  data.rows = {};
   ResetPeakResident();
   CountedPart([&] {
-    if (table.OpenFrom(data.tablePath.c_str()) != 0 || table.GetRecordCount() != kRows) std::abort();
+    if (table.OpenFrom(path.c_str()) != 0 || table.GetRecordCount() != kRows) std::abort();
   });
-  PrintPeakResident("table load", std::filesystem::file_size(data.tablePath));
+  PrintPeakResident("table load", std::filesystem::file_size(path));
 }
 
 void OnceSqliteSave() {

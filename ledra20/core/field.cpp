@@ -53,18 +53,6 @@ void CBaseField::Serialize(CArchive& ar) {
   }
 }
 
-void CBaseField::SerializeKind(CArchive& ar, eFieldTypes expected) {
-  if (ar.IsStoring()) {
-    ar << static_cast<LONG>(m_Kind);
-    return;
-  }
-  LONG kind;
-  ar >> kind;
-  if (kind != expected) [[unlikely]]
-    ThrowBadKind(ar);
-  m_Kind = expected;
-}
-
 void CBaseField::ThrowBadKind(CArchive& ar) {
   throw CArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
 }

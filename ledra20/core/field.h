@@ -60,7 +60,17 @@ class LEDRA_API CBaseField : public CObject {
   // Writes the kind, or reads it and refuses a kind other than expected: a
   // cell of one class never takes the kind of another, so no typed operation
   // acts on a field of the wrong class.
-  void SerializeKind(CArchive& ar, eFieldTypes expected);
+  void SerializeKind(CArchive& ar, eFieldTypes expected) {
+    if (ar.IsStoring()) {
+      ar << static_cast<LONG>(m_Kind);
+      return;
+    }
+    LONG kind;
+    ar >> kind;
+    if (kind != expected) [[unlikely]]
+      ThrowBadKind(ar);
+    m_Kind = expected;
+  }
 
  private:
   // Apart from SerializeKind, which runs for every field of a table.

@@ -6,12 +6,24 @@
 
 IMPLEMENT_SERIAL(CStringField, CBaseField, 1)
 
+// A table's text fields come from the field pool's 32-byte blocks.
+static_assert(sizeof(CStringField) <= 32);
+
 namespace {
 
 bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
+// Index of the first character that is not blank; -1 for an empty or
+// all-blank text.
+int FirstNonBlank(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!IsBlank(text[i])) return static_cast<int>(i);
+  return -1;
+}
+
 // Copies a text, reporting an exhausted heap as a failure instead of an error.
-int CopyText(CString& to, const CString& from) {
+template <class To>
+int CopyText(To& to, std::string_view from) {
   try {
     to = from;
     return 0;
@@ -20,7 +32,7 @@ int CopyText(CString& to, const CString& from) {
   }
 }
 
-[[gnu::noinline]] void CopyTextOutOfLine(CString& to, const CString& from) { to = from; }
+[[gnu::noinline]] void CopyTextOutOfLine(CFieldText& to, const CString& from) { to.Assign(from.view()); }
 
 }  // namespace
 
@@ -42,10 +54,13 @@ CStringField::~CStringField() = default;
 void CStringField::Serialize(CArchive& ar) {
   SerializeKind(ar, eStringType);
   if (ar.IsStoring()) {
-    ar << static_cast<LONG>(m_CaseSensitive) << m_Value;
+    ar << static_cast<LONG>(m_CaseSensitive);
+    ar.WriteText(m_Value.view());
   } else {
     LONG flag;
-    ar >> flag >> m_Value;
+    ar >> flag;
+    std::string spill;
+    m_Value.Assign(ar.ReadText(spill));
     m_CaseSensitive = flag;
   }
 }
@@ -53,18 +68,19 @@ void CStringField::Serialize(CArchive& ar) {
 long CStringField::Assign(const CBaseField& other) {
   const auto* from = FieldOfKind<CStringField>(&other, m_Kind);
   if (!from) return -1;
-  return from->GetValue(m_Value) == 0 ? 0 : -1;
+  return CopyText(m_Value, from->m_Value.view());
 }
 
 int CStringField::Compare(const CBaseField* other) {
   const auto* that = FieldOfKind<CStringField>(other, eStringType);
   if (!that) return 0;
-  const int a = SkipToFirstValid(m_Value);
-  const int b = SkipToFirstValid(that->m_Value);
+  const std::string_view mine = m_Value.view(), theirs = that->m_Value.view();
+  const int a = FirstNonBlank(mine);
+  const int b = FirstNonBlank(theirs);
   if (a >= 0 && b >= 0) {
-    const int result = CompareStringA(LOCALE_SYSTEM_DEFAULT, SORT_STRINGSORT, static_cast<const char*>(m_Value) + a,
-                                      m_Value.GetLength() - a, static_cast<const char*>(that->m_Value) + b,
-                                      that->m_Value.GetLength() - b);
+    const int result = CompareStringA(LOCALE_SYSTEM_DEFAULT, SORT_STRINGSORT, mine.data() + a,
+                                      static_cast<int>(mine.size()) - a, theirs.data() + b,
+                                      static_cast<int>(theirs.size()) - b);
     return result - 2;
   }
   if (a < 0 && b >= 0) return -1;
@@ -72,7 +88,7 @@ int CStringField::Compare(const CBaseField* other) {
   return 0;
 }
 
-int CStringField::IsEmpty() { return m_Value.GetLength() == 0 ? 1 : 0; }
+int CStringField::IsEmpty() { return m_Value.empty() ? 1 : 0; }
 
 CStringField& CStringField::operator=(const CStringField& other) {
   if (&other != this) {
@@ -83,8 +99,8 @@ CStringField& CStringField::operator=(const CStringField& other) {
 }
 
 int CStringField::CompareBytes(const CStringField& other) const {
-  const auto* mine = reinterpret_cast<const unsigned char*>(static_cast<const char*>(m_Value));
-  const auto* theirs = reinterpret_cast<const unsigned char*>(static_cast<const char*>(other.m_Value));
+  const auto* mine = reinterpret_cast<const unsigned char*>(m_Value.c_str());
+  const auto* theirs = reinterpret_cast<const unsigned char*>(other.m_Value.c_str());
   return m_CaseSensitive ? _mbscmp(mine, theirs) : _mbsicmp(mine, theirs);
 }
 
@@ -92,21 +108,17 @@ int CStringField::operator==(const CStringField& other) const { return CompareBy
 int CStringField::operator>(const CStringField& other) const { return CompareBytes(other) > 0; }
 int CStringField::operator<(const CStringField& other) const { return CompareBytes(other) < 0; }
 
-long CStringField::GetLength() const { return m_Value.GetLength(); }
+long CStringField::GetLength() const { return static_cast<long>(m_Value.size()); }
 
-int CStringField::GetValue(CString& out) const { return CopyText(out, m_Value); }
+int CStringField::GetValue(CString& out) const { return CopyText(out, m_Value.view()); }
 
-int CStringField::SetValue(const CString& value) { return CopyText(m_Value, value); }
+int CStringField::SetValue(const CString& value) { return CopyText(m_Value, value.view()); }
 
-int CStringField::SkipToFirstValid(const CString& text) const {
-  for (int i = 0; i < text.GetLength(); ++i)
-    if (!IsBlank(text[i])) return i;
-  return -1;
-}
+int CStringField::SkipToFirstValid(const CString& text) const { return FirstNonBlank(text.view()); }
 
 int CStringField::AddCRs(CString& out) const {
-  if (m_Value.IsEmpty() || m_Value.Find('\n') < 0) return 0;
-  CString converted = m_Value;
+  if (m_Value.view().find('\n') == std::string_view::npos) return 0;
+  CString converted(m_Value.view());
   converted.Replace("\r", "\r\n");
   out = converted;
   return 1;
@@ -114,7 +126,7 @@ int CStringField::AddCRs(CString& out) const {
 
 int CStringField::StripCRs(const CString& text) {
   if (text.Find('\n') < 0) {
-    m_Value = text;
+    m_Value.Assign(text.view());
     return 0;
   }
   CString kept;
@@ -125,6 +137,6 @@ int CStringField::StripCRs(const CString& text) {
       kept += text[++i];
     }
   }
-  m_Value = kept;
+  m_Value.Assign(kept.view());
   return 1;
 }

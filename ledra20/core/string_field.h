@@ -2,8 +2,11 @@
 // (Compare) uses the locale's collation and ignores leading blanks; the
 // equality operators compare bytes, with or without case as the field says.
 #pragma once
+#include <string_view>
+
 #include "classlib/cstring.h"
 #include "core/field.h"
+#include "core/field_text.h"
 
 class LEDRA_API CStringField : public CBaseField {
   DECLARE_SERIAL(CStringField)
@@ -48,5 +51,6 @@ class LEDRA_API CStringField : public CBaseField {
   int CompareBytes(const CStringField& other) const;
 
   std::int32_t m_CaseSensitive;
-  CString m_Value;
+  // Kept compact: a full table holds some 200,000 of them.
+  CFieldText m_Value;
 };

@@ -8,6 +8,7 @@
 
 #include "classlib/archive.h"
 #include "core/alpha_field.h"
+#include "core/field_text.h"
 #include "core/number_fields.h"
 #include "core/string_field.h"
 #include "test_table.h"
@@ -233,6 +234,55 @@ TEST(FieldArchive, TextKeepsItsCaseFlagAndBytes) {
   EXPECT_EQ(Text(text), "\xC1rbol\r\n\x80");
   EXPECT_FALSE(text == CStringField("\xE1RBOL\r\n\x80", 0));  // the flag came back as 1
   EXPECT_EQ(StoreBytes(text), bytes);
+}
+
+// Short texts are kept in the field, longer ones apart; texts longer than the
+// archive's buffer are read past it.
+TEST(FieldArchive, TextsOfEveryLengthComeBackByteForByte) {
+  for (const std::size_t length : {0, 1, 14, 15, 16, 254, 255, 5000, 70000}) {
+    std::string bytes(length, 'x');
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    if (length > 3) bytes[2] = '\0';
+    const CString value{std::string(bytes)};
+    CStringField field("", 0);
+    ASSERT_EQ(field.SetValue(value), 0);
+    EXPECT_EQ(field.GetLength(), static_cast<long>(length));
+    // Kind, flag, the length in 1, 3 or 7 bytes, the bytes.
+    const std::string stored = StoreBytes(field);
+    const std::size_t lengthBytes = length < 0xFF ? 1 : length < 0xFFFE ? 3 : 7;
+    ASSERT_EQ(stored.size(), 8 + lengthBytes + length) << length;
+    EXPECT_TRUE(stored.compare(8 + lengthBytes, length, bytes) == 0) << length;
+    CTextOps loaded("a text of some other length");
+    LoadBytes(loaded, stored);
+    CStringField copy(loaded);
+    CStringField assigned("an earlier text, longer than fifteen bytes", 0);
+    assigned = loaded;
+    // Compared whole, without printing texts of thousands of bytes.
+    EXPECT_TRUE(Text(loaded).str() == bytes) << length;
+    EXPECT_TRUE(Text(copy).str() == bytes) << length;
+    EXPECT_TRUE(Text(assigned).str() == bytes) << length;
+  }
+}
+
+TEST(FieldArchive, ATextLongerThanTheRestOfTheFileIsRefused) {
+  const std::string bytes = Bytes().U32(5).U32(0).U8(0xFF).U16(0xFFFF).U32(0xFFFFFFF0).Raw("abc").str();
+  CStringField text("kept", 0);
+  EXPECT_THROW(LoadBytes(text, bytes), CArchiveException);
+  EXPECT_EQ(Text(text), "kept");
+}
+
+TEST(FieldText, ReplacingATextWithPartOfItselfKeepsTheRightBytes) {
+  struct Case {
+    std::string text;
+    std::size_t from;
+  } cases[] = {{"0123456789", 3}, {"0123456789abcdefghijklmnop", 4}, {"0123456789abcdefghijklmnop", 20}};
+  for (const Case& c : cases) {
+    CFieldText text;
+    text = c.text;
+    text.Assign(text.view().substr(c.from));
+    EXPECT_EQ(text.view(), std::string_view(c.text).substr(c.from)) << c.text << " from " << c.from;
+    EXPECT_EQ(text.c_str()[text.size()], '\0');
+  }
 }
 
 TEST(FieldArchive, ReadingRefusesAStoredKindOfAnotherClass) {

@@ -123,8 +123,8 @@ CArchive& CArchive::operator<<(double d) {
 }
 CArchive& CArchive::operator<<(const CTime& t) { return *this << static_cast<DWORD>(static_cast<std::uint32_t>(t.GetTime())); }
 
-CArchive& CArchive::operator<<(const CString& s) {
-  const auto n = static_cast<DWORD>(s.GetLength());
+void CArchive::WriteText(std::string_view text) {
+  const auto n = static_cast<DWORD>(text.size());
   if (n < 0xFF) {
     *this << static_cast<BYTE>(n);
   } else if (n < 0xFFFE) {
@@ -132,8 +132,7 @@ CArchive& CArchive::operator<<(const CString& s) {
   } else {
     *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << n;
   }
-  Write(static_cast<const char*>(s), n);
-  return *this;
+  Write(text.data(), n);
 }
 
 CArchive& CArchive::operator>>(char& ch) {
@@ -159,12 +158,17 @@ CArchive& CArchive::operator>>(CTime& t) {
   return *this;
 }
 
-CArchive& CArchive::operator>>(CString& s) {
+DWORD CArchive::ReadTextLength() {
   DWORD n = ReadLE<BYTE>();
   if (n == 0xFF) {
     n = ReadLE<WORD>();
     if (n == 0xFFFF) n = ReadLE<DWORD>();
   }
+  return n;
+}
+
+CArchive& CArchive::operator>>(CString& s) {
+  const DWORD n = ReadTextLength();
   // Many texts of a table are empty; most others are already in the buffer:
   // copied straight from there, sized once, without asking the file how much
   // it still holds.
@@ -177,6 +181,20 @@ CArchive& CArchive::operator>>(CString& s) {
     ReadTextPastBuffer(s, n);
   }
   return *this;
+}
+
+std::string_view CArchive::ReadTextSlowly(std::string& spill) {
+  const DWORD n = ReadTextLength();
+  if (n <= m_nEnd - m_nCur) {
+    const std::string_view text(reinterpret_cast<const char*>(m_buffer.data() + m_nCur), n);
+    m_nCur += n;
+    return text;
+  }
+  // Checked against what the file still holds before anything is sized.
+  EnsureAvailable(n);
+  spill.resize(n);
+  ReadExact(spill.data(), n);
+  return spill;
 }
 
 void CArchive::ReadTextPastBuffer(CString& s, DWORD n) {

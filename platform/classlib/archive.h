@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -80,7 +82,10 @@ class KD_CLASSLIB_API CArchive {
   CArchive& operator<<(short w) { return *this << static_cast<WORD>(w); }
   CArchive& operator<<(float f);
   CArchive& operator<<(double d);
-  CArchive& operator<<(const CString& s);
+  CArchive& operator<<(const CString& s) {
+    WriteText(s.view());
+    return *this;
+  }
   CArchive& operator<<(const CTime& t);  // 32-bit seconds
 
   CArchive& operator>>(BYTE& b) {
@@ -105,6 +110,26 @@ class KD_CLASSLIB_API CArchive {
   CArchive& operator>>(double& d);
   CArchive& operator>>(CString& s);
   CArchive& operator>>(CTime& t);  // 32-bit seconds, signed
+
+  // A text in the form of CString's operators, for holders of text other
+  // than CString. ReadText gives the bytes where they are: in the archive's
+  // buffer (valid until the next read) or, for a text longer than what the
+  // buffer holds, in spill.
+  void WriteText(std::string_view text);
+  std::string_view ReadText(std::string& spill) {
+    CheckMode(true);
+    // A short text wholly in the buffer, as most are, costs a few
+    // instructions.
+    if (m_nCur < m_nEnd) {
+      const std::size_t n = m_buffer[m_nCur];
+      if (n < 0xFF && n < m_nEnd - m_nCur) {
+        const auto* text = reinterpret_cast<const char*>(m_buffer.data() + m_nCur + 1);
+        m_nCur += 1 + n;
+        return {text, n};
+      }
+    }
+    return ReadTextSlowly(spill);
+  }
 
   // Element counts of arrays.
   void WriteCount(DWORD dwCount);
@@ -138,6 +163,8 @@ class KD_CLASSLIB_API CArchive {
 
  private:
   void FillBuffer(UINT nBytesNeeded);
+  DWORD ReadTextLength();
+  [[gnu::noinline]] std::string_view ReadTextSlowly(std::string& spill);
   // A text longer than what the buffer holds; apart from operator>>, which
   // runs for every text.
   [[gnu::noinline]] void ReadTextPastBuffer(CString& s, DWORD n);
