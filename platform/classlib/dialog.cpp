@@ -196,8 +196,9 @@ int CDialog::DoModal() {
   if (!dialogTemplate) return -1;
   os_ui::IPresenter* presenter = os_ui::DialogPresenter();
   if (!presenter) {
-    std::fprintf(stderr, "No se puede mostrar \"%s\": no hay pantalla (DISPLAY) ni terminal.\n",
-                 cp1252::ToUtf8(dialogTemplate->lpszCaption ? dialogTemplate->lpszCaption : "").c_str());
+    std::fprintf(stderr, "No se puede mostrar \"%s\": %s\n",
+                 cp1252::ToUtf8(dialogTemplate->lpszCaption ? dialogTemplate->lpszCaption : "").c_str(),
+                 cp1252::ToUtf8(os_ui::NoPresenterReason()).c_str());
     return -1;
   }
 

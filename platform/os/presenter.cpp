@@ -30,11 +30,16 @@ bool HasDisplay() {
   return display && *display;
 }
 
+// Why no presenter was chosen, for the message that says so.
+const char* g_pszNoPresenter = "no hay pantalla (DISPLAY) ni terminal.";
+
 // Chosen once, at the first dialog, and kept for the life of the process.
 os_ui::IPresenter* ChosenPresenter() {
   static os_ui::IPresenter* const chosen = []() -> os_ui::IPresenter* {
-    if (HasDisplay())
+    if (HasDisplay()) {
       if (os_ui::IPresenter* window = LoadPresenter(os_ui::kWindowPresenterModule)) return window;
+      g_pszNoPresenter = "no se ha podido abrir la pantalla que indica DISPLAY y no hay terminal.";
+    }
     if (isatty(STDIN_FILENO))
       if (os_ui::IPresenter* form = LoadPresenter(os_ui::kTerminalPresenterModule)) return form;
     return nullptr;
@@ -55,6 +60,8 @@ IPresenter* InstallPresenter(IPresenter* presenter) {
 }
 
 IPresenter* DialogPresenter() { return g_installed ? g_installed : ChosenPresenter(); }
+
+const char* NoPresenterReason() { return g_pszNoPresenter; }
 
 void RunDialog(IPresenter& presenter, IDialogSession& session) {
   struct CDialogUp {

@@ -150,6 +150,9 @@ KD_OS_API IPresenter* InstallPresenter(IPresenter* presenter);
 // module can open it, else a terminal form when standard input is a
 // terminal. Null when nothing can show a dialog here.
 KD_OS_API IPresenter* DialogPresenter();
+// Why DialogPresenter gives null, as the end of a sentence in Spanish
+// (code page 1252): no display or one that cannot be opened, and no terminal.
+KD_OS_API const char* NoPresenterReason();
 
 // Shows the dialog through the presenter; message boxes meanwhile go to the
 // same presenter.

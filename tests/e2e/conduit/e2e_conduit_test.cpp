@@ -180,6 +180,22 @@ TEST_F(SyncManager, ConfigureGivesTheHostItsHelpFileBack) {
   }
 }
 
+TEST_F(SyncManager, ConfigureSaysWhyNoDialogCouldBeShown) {
+  struct Case {
+    const char* environment;
+    const char* reason;
+  } cases[] = {
+      {"env -u DISPLAY -u WAYLAND_DISPLAY", "no hay pantalla (DISPLAY) ni terminal.\n"},
+      {"env -u WAYLAND_DISPLAY DISPLAY=:9999", "no se ha podido abrir la pantalla que indica DISPLAY y no hay terminal.\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome configure = Shell(std::string(c.environment) + " " + Quote(BuildPath("bin/syncmgr")) +
+                                    " configure --conduit " + Quote(Conduit()) + " --user " + Quote(User()) + " </dev/null");
+    EXPECT_EQ(configure.status, 1) << c.environment << ": " << configure.output;
+    EXPECT_TRUE(Contains(configure.output, c.reason)) << c.environment << ": " << configure.output;
+  }
+}
+
 TEST_F(SyncManager, ScriptsTheHandheldSide) {
   ASSERT_EQ(Syncmgr({"new-handheld", Handheld()}).status, 0);
   EXPECT_EQ(Syncmgr({"new-handheld", Handheld()}).status, 1) << "an existing file is kept";
