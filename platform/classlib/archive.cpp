@@ -158,33 +158,24 @@ CArchive& CArchive::operator>>(CTime& t) {
   return *this;
 }
 
-DWORD CArchive::ReadTextLength() {
-  DWORD n = ReadLE<BYTE>();
-  if (n == 0xFF) {
-    n = ReadLE<WORD>();
-    if (n == 0xFFFF) n = ReadLE<DWORD>();
-  }
-  return n;
-}
-
 CArchive& CArchive::operator>>(CString& s) {
-  const DWORD n = ReadTextLength();
-  // Many texts of a table are empty; most others are already in the buffer:
-  // copied straight from there, sized once, without asking the file how much
-  // it still holds.
-  if (n == 0) {
-    s.Empty();
-  } else if (n <= m_nEnd - m_nCur) {
-    s = std::string_view(reinterpret_cast<const char*>(m_buffer.data() + m_nCur), n);
-    m_nCur += n;
+  std::string spill;
+  const std::string_view text = ReadText(spill);
+  // A text read past the buffer is taken as it is, not copied again.
+  if (spill.empty()) {
+    s = text;
   } else {
-    ReadTextPastBuffer(s, n);
+    s = CString(std::move(spill));
   }
   return *this;
 }
 
 std::string_view CArchive::ReadTextSlowly(std::string& spill) {
-  const DWORD n = ReadTextLength();
+  DWORD n = ReadLE<BYTE>();
+  if (n == 0xFF) {
+    n = ReadLE<WORD>();
+    if (n == 0xFFFF) n = ReadLE<DWORD>();
+  }
   if (n <= m_nEnd - m_nCur) {
     const std::string_view text(reinterpret_cast<const char*>(m_buffer.data() + m_nCur), n);
     m_nCur += n;
@@ -195,13 +186,6 @@ std::string_view CArchive::ReadTextSlowly(std::string& spill) {
   spill.resize(n);
   ReadExact(spill.data(), n);
   return spill;
-}
-
-void CArchive::ReadTextPastBuffer(CString& s, DWORD n) {
-  EnsureAvailable(n);
-  std::string text(n, '\0');
-  ReadExact(text.data(), n);
-  s = CString(std::move(text));
 }
 
 void CArchive::WriteCount(DWORD dwCount) {

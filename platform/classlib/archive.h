@@ -163,11 +163,9 @@ class KD_CLASSLIB_API CArchive {
 
  private:
   void FillBuffer(UINT nBytesNeeded);
-  DWORD ReadTextLength();
+  // A text with a longer length field, or not wholly in the buffer; apart
+  // from ReadText, which runs for every text.
   [[gnu::noinline]] std::string_view ReadTextSlowly(std::string& spill);
-  // A text longer than what the buffer holds; apart from operator>>, which
-  // runs for every text.
-  [[gnu::noinline]] void ReadTextPastBuffer(CString& s, DWORD n);
   void WriteIndexTag(DWORD index, bool isClass);
   // Every read and write checks the direction: kept inline, the throw not.
   void CheckMode(bool loading) const {
