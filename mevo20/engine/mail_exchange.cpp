@@ -18,6 +18,11 @@
 namespace {
 
 constexpr WORD YIELD_PER_MESSAGE = 100;
+// However fast mail keeps arriving, a walk through the desktop inbox ends:
+// it meets at most this many messages besides those the store already knew.
+// What it did not reach waits for the next run, which walks past the mail it
+// knows and goes as far again.
+constexpr std::size_t kNewMailPerWalk = 1000;
 // A position-map request delivers at most this many ids (four bytes each
 // in a buffer counted in 16 bits).
 constexpr std::size_t kIdsPerMap = 0xFFFF / 4;
@@ -117,7 +122,7 @@ LONG CMailSync::FetchDesktopInbox() {
   // unchanged id again costs nothing; clearing every id first would make
   // the store move each message in its indexes twice.)
   std::unordered_set<const CMessage*> shown;
-  const auto endPass = [&](LONG status) {
+  const auto endPass = [&](LONG status, bool bWholeInbox = true) {
     if (!bKeepsIds)
       for (CMessage* m : stored)
         if (!shown.count(m)) {
@@ -126,16 +131,18 @@ LONG CMailSync::FetchDesktopInbox() {
         }
     // An inbox not read to its end says nothing about the messages not yet
     // met: they stay in the store.
-    if (status != 0)
+    if (status != 0 || !bWholeInbox)
       for (CMessage* m : unconfirmed) m->m_bRemove = 0;
     return status;
   };
 
+  std::size_t nMeetable = stored.size() + kNewMailPerWalk;
   ClearCurMail();
   SyncYieldCycles(YIELD_PER_MESSAGE);
   LONG status = FindNextMail();
   while (status == 0) {
     if (NoCurMail()) return endPass(0);
+    if (nMeetable-- == 0) return endPass(0, false);
     SyncYieldCycles(YIELD_PER_MESSAGE);
     status = ReadMail();
     SyncYieldCycles(YIELD_PER_MESSAGE);

@@ -8,6 +8,7 @@
 
 #include "engine/mail_sync.h"
 #include "engine/record_buffer.h"
+#include "engine/run_lock.h"
 #include "engine/sent_outbox.h"
 #include "engine/sync_properties.h"
 #include "handheld/hh_categories.h"
@@ -54,6 +55,11 @@ class CRunUserAccount {
 // Each step runs only while the run's status is 0, unless it is marked
 // "always".
 LONG CMailSync::RunSync() {
+  // First of all, before the run is registered: the conduit's folder is this
+  // run's alone until it returns.
+  CRunLock runLock(Properties().GetConduitDirectory());
+  if (!runLock.Acquire()) return MAIL_SYNC_BUSY;
+
   DWORD nRunHandle = 0;
   if (const LONG registration = CmBeginRun(&nRunHandle)) return registration;
 
@@ -115,6 +121,10 @@ LONG CMailSync::RunSync() {
   SyncYieldCycles(YIELD_AROUND_STORE);
   const bool bStoreSaved = SaveMessageStore();
   SyncYieldCycles(YIELD_AROUND_STORE);
+  // A store that is not on the disk fails the run: its pairings and the
+  // mail it took are not remembered, and the user must hear of it (the
+  // next run takes the same changes again from the last good store).
+  if (!bStoreSaved && status == 0) status = MAIL_WRITE_FAILED;
   if (m_bChangesTaken && bStoreSaved) m_Link.Call(CmClearChanges, m_nDbHandle);
 
   // Always (the link refuses these once it is lost): close the database, log

@@ -14,9 +14,14 @@ void CReplacementFile::Begin() {
   if ((m_nFlags & holdTarget) && GetFileAttributesA(m_path) != INVALID_FILE_ATTRIBUTES &&
       !m_guard.Open(m_path, CFile::modeReadWrite | CFile::shareExclusive, &error))
     throw error;
-  DeleteFileA(m_tempPath);
-  const HANDLE hFile = CreateFileA(m_tempPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Whatever stands at the replacement's name (a piece of a save that was
+  // cut off, a planted link) is taken away; a save that finds nothing there
+  // changes nothing before its file is made.
+  HANDLE hFile = CreateReplacement();
+  if (hFile == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)) {
+    DeleteFileA(m_tempPath);
+    hFile = CreateReplacement();
+  }
   if (hFile == INVALID_HANDLE_VALUE) CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_path);
   m_file.m_hFile = hFile;
   m_file.m_bCloseOnDelete = TRUE;
@@ -29,6 +34,10 @@ void CReplacementFile::Begin() {
     CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_path);
 }
 
+HANDLE CReplacementFile::CreateReplacement() const {
+  return CreateFileA(m_tempPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 void CReplacementFile::Commit() {
   m_file.Flush();
   m_file.Close();
@@ -36,6 +45,9 @@ void CReplacementFile::Commit() {
   if (!MoveFileExA(m_tempPath, m_path, MOVEFILE_REPLACE_EXISTING))
     CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_path);
   m_bCreated = false;
+  // Until the folder is on the disk, a power cut may bring back the old file
+  // (or none) under the target's name, whatever the file's own bytes.
+  if (!os_files::FlushFolderOf(m_path)) CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_path);
 }
 
 void CReplacementFile::Abandon() {

@@ -37,11 +37,13 @@ class KD_CLASSLIB_API CReplacementFile {
   void Begin();
   // The replacement, open for reading and writing; its errors name the target.
   CFile& File() { return m_file; }
-  // Writes the replacement through to the disk and puts it in place of the
-  // target; throws CFileException.
+  // Writes the replacement through to the disk, puts it in place of the
+  // target and writes the folder through as well, so that the new file is
+  // the one found after a power cut; throws CFileException.
   void Commit();
 
  private:
+  HANDLE CreateReplacement() const;
   void Abandon();
 
   CString m_path;
