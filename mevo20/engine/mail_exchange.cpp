@@ -18,11 +18,6 @@
 namespace {
 
 constexpr WORD YIELD_PER_MESSAGE = 100;
-// However fast mail keeps arriving, a walk through the desktop inbox ends:
-// it meets at most this many messages besides those the store already knew.
-// What it did not reach waits for the next run, which walks past the mail it
-// knows and goes as far again.
-constexpr std::size_t kNewMailPerWalk = 1000;
 // A position-map request delivers at most this many ids (four bytes each
 // in a buffer counted in 16 bits).
 constexpr std::size_t kIdsPerMap = 0xFFFF / 4;

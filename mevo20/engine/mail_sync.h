@@ -72,6 +72,12 @@ class CMailSync {
   CMailSync(const CMailSync&) = delete;
   CMailSync& operator=(const CMailSync&) = delete;
 
+  // However fast mail keeps arriving, a walk through the desktop inbox ends:
+  // it meets at most this many messages besides those the store already
+  // knew. What it did not reach waits for the next run, which walks past the
+  // mail it knows and goes as far again.
+  static constexpr std::size_t kNewMailPerWalk = 1000;
+
   // One sync run, told step by step in its definition: the registration
   // status when the sync manager refuses the run, else 0 (the outcome goes
   // to the sync log).
