@@ -125,13 +125,10 @@ bool CMaildir::AddFlag(MaildirEntry& entry, char flag) const {
   if (!inNew && entry.HasFlag(flag)) return true;
   const std::string flags = WithFlag(entry.flags, flag);
   const fs::path target = entry.path.parent_path().parent_path() / "cur" / (entry.id + std::string(kInfo) + flags);
-  const bool synced = MoveSynced(entry.path, target);
-  // A rename whose folder could not be synced still took place.
-  std::error_code ec;
-  if (!synced && fs::exists(entry.path, ec)) return false;
+  if (!MoveSynced(entry.path, target)) return false;
   entry.path = target;
   entry.flags = flags;
-  return synced;
+  return true;
 }
 
 std::optional<std::string> CMaildir::Deliver(MailFolder folder, std::string_view bytes) const {
@@ -142,9 +139,6 @@ std::optional<std::string> CMaildir::Deliver(MailFolder folder, std::string_view
     return std::nullopt;
   }
   if (!MoveSynced(tmp, FolderPath(folder) / "new" / id)) {
-    // Once it has its name, the message is delivered, whether or not the
-    // folder could be synced: taking it back would lose it for good.
-    if (errno != EEXIST && !std::filesystem::exists(tmp)) return id;
     ::unlink(tmp.c_str());
     return std::nullopt;
   }

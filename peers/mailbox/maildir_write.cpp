@@ -20,14 +20,11 @@ bool MoveNoReplace(const fs::path& from, const fs::path& to) {
   return true;
 }
 
-bool SyncFolder(const fs::path& folder) {
+void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  const int err = errno;
+  if (fd < 0) return;
+  ::fsync(fd);
   ::close(fd);
-  errno = err;
-  return synced;
 }
 
 }  // namespace
@@ -57,8 +54,9 @@ bool MoveSynced(const fs::path& from, const fs::path& to) {
   if (!MoveNoReplace(from, to)) return false;
   const fs::path source = from.parent_path();
   const fs::path target = to.parent_path();
-  if (!SyncFolder(target)) return false;
-  return source == target || source.filename() == "tmp" || SyncFolder(source);
+  SyncFolder(target);
+  if (source != target && source.filename() != "tmp") SyncFolder(source);
+  return true;
 }
 
 }  // namespace mailbox

@@ -17,8 +17,11 @@ bool WriteSynced(const std::filesystem::path& path, std::string_view bytes);
 // Renames without ever replacing an existing file, then syncs the folder
 // that now holds the file and the one it left (unless that is a tmp/, which
 // no reader looks at). False (with errno) when the rename fails (EEXIST: the
-// name is taken) or a folder cannot be synced; in the latter case the file
-// already has its new name.
+// name is taken). Once renamed, the message is where the caller asked,
+// whether or not a folder could be synced: reporting the move as failed
+// would make a reader believe the message is still where it was (a mail
+// program would delete or file it a second time), so such a fault counts
+// the move as done, and the disk's trouble shows at the next write.
 bool MoveSynced(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace mailbox
