@@ -217,7 +217,10 @@ LONG CMailSync::SendOutbox() {
 
 // What was sent is remembered before its record is deleted, so that a
 // deletion that fails (or never happens) never makes a later run send the
-// message again; that run only deletes the record.
+// message again; that run only deletes the record. The memory is written
+// the moment the send returns, in one write made ready before the send: a
+// run cut off between the two is the only one that sends a message again,
+// since Simple MAPI cannot say whether it already took it.
 LONG CMailSync::SendOutboxRecord(HHRecordRequest& request, CSentOutbox& sent) {
   CMessage* pMessage = HoldNewMessage();
   LONG result = 0;
@@ -226,11 +229,11 @@ LONG CMailSync::SendOutboxRecord(HHRecordRequest& request, CSentOutbox& sent) {
   } else {
     const CSentRecord record = CSentRecord::Of(request);
     const bool bSentBefore = sent.Contains(record);
+    if (!bSentBefore) sent.PrepareToRemember();
     if (bSentBefore || SendMail(pMessage) == 0) {
+      const bool bRemembered = sent.Remember(record);
       CMessage* pStored = nullptr;
       if (m_pMessageMgr->FindByRecordId(pMessage->m_nRecordId, &pStored) >= 0) pStored->m_bRemove = 1;
-      sent.Add(record);
-      const bool bRemembered = sent.Save();
       result = m_Link.Call(CmDeleteRecord, &request);
       if (result == 0) {
         sent.Remove(record);

@@ -21,15 +21,15 @@ using namespace crash;
 
 // The call numbers (1-based) at which a kill leaves a message sent whose
 // sending the conduit has not yet recorded: after the mail system put it in
-// its outbox folder, up to the rename that puts the conduit's record of it
-// in place.
+// its outbox folder, up to the sync that puts the conduit's record of it on
+// the disk (or the rename that puts a rewritten record file in place).
 std::set<long> SendWindow(const std::vector<std::string>& calls) {
   std::set<long> window;
   long open = 0;
   for (long n = 1; n <= static_cast<long>(calls.size()); ++n) {
     const std::string& call = calls[n - 1];
     if (Contains(call, " rename ") && Contains(call, "/.Outbox/new/")) open = n;
-    if (open && Contains(call, " rename ") && call.ends_with("/mail.dat.sent")) {
+    if (open && (Contains(call, " rename ") || Contains(call, " fsync ")) && call.ends_with("/mail.dat.sent")) {
       for (long k = open + 1; k <= n; ++k) window.insert(k);
       open = 0;
     }
