@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -73,10 +74,12 @@ TEST(DurableSync, EveryRenamedFileAndItsFoldersAreSyncedBeforeTheRunReportsItsOu
     ASSERT_GT(outcome, 0u) << c.name;
 
     std::set<std::string> renamed;
+    std::size_t nRenames = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
       const CTracedCall& rename = calls[i];
       if (rename.call != "rename" || rename.target.rfind(root, 0) != 0) continue;
       const std::string what = std::string(c.name) + ": " + rename.path + " -> " + rename.target;
+      ++nRenames;
       EXPECT_LT(i, outcome) << what;
       // Its own bytes: synced after the last write, when the run wrote it.
       std::size_t lastWrite = calls.size();
@@ -96,6 +99,8 @@ TEST(DurableSync, EveryRenamedFileAndItsFoldersAreSyncedBeforeTheRunReportsItsOu
       renamed.insert(target.parent_path().parent_path().filename().string());
     }
     for (const std::string& name : c.renamed) EXPECT_EQ(renamed.count(name), 1u) << c.name << ": " << name;
+    std::cout << c.name << ": " << nRenames << " renames of mail and settings files traced, " << calls.size()
+              << " file-changing calls\n";
   }
 }
 
