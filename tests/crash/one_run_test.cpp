@@ -4,6 +4,7 @@
 // little and then refuses, saying why, with its own exit status.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <set>
 #include <string>
 
@@ -17,7 +18,8 @@ using namespace crash;
 TEST(OneSyncAtATime, TwoSyncsStartedTogetherNeitherCopyNorSendTwice) {
   CCrashWorld world;
   world.PrepareStory();
-  constexpr int kRounds = 4;
+  constexpr int kRounds = 6;
+  int nRefused = 0;
   for (int round = 0; round < kRounds; ++round) {
     const std::string n = std::to_string(round);
     world.m_dir.Write(world.m_maildir + "/new/17420000" + n + "0.M00000" + n + "P4343Q" + n + ".escritorio",
@@ -33,12 +35,17 @@ TEST(OneSyncAtATime, TwoSyncsStartedTogetherNeitherCopyNorSendTwice) {
     for (const char* status : {"a", "b"}) {
       const std::string text = world.m_dir.Read(status);
       EXPECT_TRUE(text == "0\n" || text == "7\n") << "round " << round << ": " << text;
+      nRefused += text == "7\n";
     }
   }
   world.Sync();
 
   std::multiset<std::string> subjects;
   for (const HhRecord& r : world.AllRecords()) subjects.insert(r.Subject());
+  std::cout << kRounds << " rounds of two syncs at once: " << nRefused << " refused, "
+            << subjects.size() - std::set<std::string>(subjects.begin(), subjects.end()).size()
+            << " handheld records twice, " << world.SentCount() << " messages sent for " << 2 + kRounds
+            << " outbox records\n";
   for (const std::string& subject : subjects) EXPECT_EQ(subjects.count(subject), 1u) << subject << " twice";
   for (int round = 0; round < kRounds; ++round)
     EXPECT_EQ(subjects.count("Ronda " + std::to_string(round)), 1u) << "round " << round;
