@@ -28,10 +28,16 @@ deny_rules=(
 # Each library's folders from the top down: a folder includes only itself and
 # the folders after it. The order is strict: of two neighbours, only the
 # upper one may include the lower (the two mevo20 rules above are part of
-# the conduit's order). The conduit's order is the one its CMakeLists.txt
-# builds (KD_MEVO20_PARTS), with the tools above and the store below.
+# the conduit's order). The conduit's folders are listed once, in the order
+# its CMakeLists.txt builds them (KD_MEVO20_PARTS); its tool sits above them
+# and its message store below.
+mevo20_parts=$(sed -n 's/^set(KD_MEVO20_PARTS \(.*\))$/\1/p' "$root/mevo20/CMakeLists.txt")
+if [ -z "$mevo20_parts" ]; then
+  echo "include_graph: no set(KD_MEVO20_PARTS ...) in mevo20/CMakeLists.txt" >&2
+  exit 2
+fi
 layer_orders=(
-  "mevo20  tools entry ui mailsys engine handheld prefs settings log text resources store"
+  "mevo20  tool $mevo20_parts store"
   "ledra20 tool tables dates core"
 )
 
