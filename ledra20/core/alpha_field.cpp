@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/table_status.h"
 #include "os/win32.h"
 
 IMPLEMENT_SERIAL(CAlphaField, CBaseField, 1)
@@ -51,13 +52,13 @@ void CAlphaField::Serialize(CArchive& ar) {
 
 long CAlphaField::Assign(const CBaseField& other) {
   const auto* from = FieldOfKind<CAlphaField>(&other, m_Kind);
-  if (!from || from == this) return -1;
+  if (!from || from == this) return eTableFailed;
   m_pData.reset();
   m_Length = 0;
   const long length = from->GetLength();
-  if (length <= 0) return -1;
+  if (length <= 0) return eTableFailed;
   std::unique_ptr<char[]> bytes(new (std::nothrow) char[static_cast<std::size_t>(length)]);
-  if (!bytes) return -1;
+  if (!bytes) return eTableFailed;
   from->GetValue(bytes.get(), length);
   m_pData = std::move(bytes);
   m_Length = static_cast<std::int32_t>(length);
@@ -105,22 +106,22 @@ int CAlphaField::operator<(const CAlphaField& other) const {
 long CAlphaField::GetLength() const { return m_Length; }
 
 int CAlphaField::GetValue(char* dest, long size) const {
-  if (size < m_Length) return -1;
+  if (size < m_Length) return eTableFailed;
   if (m_Length > 0) std::memcpy(dest, m_pData.get(), static_cast<std::size_t>(m_Length));
   return 0;
 }
 
 int CAlphaField::SetValue(const char* src, long length) {
-  if (length > 0 && !src) return -1;
+  if (length > 0 && !src) return eTableFailed;
   if (length != m_Length) {
     m_pData.reset();
     m_Length = 0;
     if (length > 0) {
       m_pData.reset(new (std::nothrow) char[static_cast<std::size_t>(length)]);
-      if (!m_pData) return -1;
+      if (!m_pData) return eTableFailed;
     }
   }
-  if (length <= 0) return -1;
+  if (length <= 0) return eTableFailed;
   std::memmove(m_pData.get(), src, static_cast<std::size_t>(length));
   m_Length = static_cast<std::int32_t>(length);
   return 0;

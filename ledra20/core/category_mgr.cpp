@@ -16,6 +16,8 @@ constexpr std::string_view kExcludedFromFileName = "*+,./:;<=>?[]|\\^\" ";
 constexpr int kFileNameLength = 8;
 // A stored category record: index, id, flag and two one-byte text lengths.
 constexpr std::uint64_t kMinCategoryRecordBytes = 3 * 4 + 2;
+// What GetFreeIndex and GetNextAddID answer when every index or id is taken.
+constexpr int kNoneFree = -1;
 
 bool IsValidIndex(int index) { return index >= 0 && index < CCategoryMgr::kMaxCategories; }
 
@@ -29,7 +31,7 @@ CCategoryMgr::CCategoryMgr() : m_NextAddId(kFirstAutoId), m_WalkPos(-1) {
   unfiled->SetID(0);
   unfiled->SetName(name);
   unfiled->SetFileName(name);
-  Store(0, unfiled.release());
+  Store(0, std::move(unfiled));
 }
 
 CCategoryMgr::CCategoryMgr(const CCategoryMgr& other)
@@ -50,7 +52,7 @@ CCategoryMgr::~CCategoryMgr() { DeleteAllCategories(1); }
 
 void CCategoryMgr::CopyFrom(const CCategoryMgr& other) {
   for (const auto& [index, object] : other.m_Categories.Entries())
-    Store(index, new CCategory(*static_cast<CCategory*>(object)));
+    Store(index, std::make_unique<CCategory>(*static_cast<CCategory*>(object)));
 }
 
 CCategory* CCategoryMgr::Lookup(int index) const {
@@ -59,9 +61,17 @@ CCategory* CCategoryMgr::Lookup(int index) const {
   return static_cast<CCategory*>(object);
 }
 
-void CCategoryMgr::Store(int index, CCategory* cat) {
-  delete Lookup(index);
-  m_Categories.SetAt(static_cast<WORD>(index), cat);
+void CCategoryMgr::Store(int index, std::unique_ptr<CCategory> cat) {
+  Take(static_cast<WORD>(index));
+  m_Categories.SetAt(static_cast<WORD>(index), cat.get());
+  cat.release();  // the map holds it now
+}
+
+std::unique_ptr<CCategory> CCategoryMgr::Take(WORD index) {
+  CObject* object = nullptr;
+  if (!m_Categories.Lookup(index, object)) return nullptr;
+  m_Categories.RemoveKey(index);
+  return std::unique_ptr<CCategory>(static_cast<CCategory*>(object));
 }
 
 int CCategoryMgr::GetCount() const { return m_Categories.GetCount(); }
@@ -127,7 +137,7 @@ CatError CCategoryMgr::FindName(const CString& name, CCategory*& out) {
 int CCategoryMgr::GetFreeIndex() {
   for (int index = 1; index < kMaxCategories; ++index)
     if (!Lookup(index)) return index;
-  return -1;
+  return kNoneFree;
 }
 
 bool CCategoryMgr::IdInUse(int id) const {
@@ -143,7 +153,7 @@ int CCategoryMgr::GetNextAddID() {
     if (!IdInUse(id)) return id;
   for (int id = kFirstAutoId; id < start; ++id)
     if (!IdInUse(id)) return id;
-  return -1;
+  return kNoneFree;
 }
 
 CatError CCategoryMgr::Add(CCategory* cat) {
@@ -171,15 +181,13 @@ CatError CCategoryMgr::Add(CCategory* cat) {
   CString fileName;
   GenFileName(fileName, cat->GetName());
   cat->SetFileName(fileName);
-  Store(cat->GetIndex(), cat);
+  Store(cat->GetIndex(), std::unique_ptr<CCategory>(cat));
   return eCatOk;
 }
 
 CatError CCategoryMgr::Delete(int index) {
-  CCategory* cat = Lookup(index);
-  if (!cat) return eCatNotFound;
-  delete cat;
-  m_Categories.RemoveKey(static_cast<WORD>(index));
+  if (!Lookup(index)) return eCatNotFound;
+  Take(static_cast<WORD>(index));
   return eCatOk;
 }
 
@@ -232,12 +240,7 @@ void CCategoryMgr::DeleteAllCategories(int all) {
   std::vector<WORD> doomed;
   for (const auto& [index, object] : m_Categories.Entries())
     if (index != 0 || all) doomed.push_back(index);
-  for (WORD index : doomed) {
-    CObject* object = nullptr;
-    m_Categories.Lookup(index, object);
-    delete object;
-    m_Categories.RemoveKey(index);
-  }
+  for (WORD index : doomed) Take(index);
 }
 
 void CCategoryMgr::Serialize(CArchive& ar) {
@@ -263,6 +266,6 @@ void CCategoryMgr::Serialize(CArchive& ar) {
     cat->Serialize(ar);
     if (!IsValidIndex(cat->GetIndex())) throw CArchiveException(CArchiveException::badIndex, file);
     const int index = cat->GetIndex();
-    Store(index, cat.release());
+    Store(index, std::move(cat));
   }
 }

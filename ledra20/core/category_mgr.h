@@ -3,6 +3,7 @@
 // never writes to a file. The manager owns its categories, hands out free
 // indexes and ids, and derives unique short file names.
 #pragma once
+#include <memory>
 #include "classlib/collections.h"
 #include "core/category.h"
 
@@ -45,7 +46,9 @@ class LEDRA_API CCategoryMgr : public CObject {
  protected:
   CCategory* Lookup(int index) const;
   // Stores cat under index, destroying a category held there before.
-  void Store(int index, CCategory* cat);
+  void Store(int index, std::unique_ptr<CCategory> cat);
+  // Removes the category held under index and hands it over; null for none.
+  std::unique_ptr<CCategory> Take(WORD index);
   void CopyFrom(const CCategoryMgr& other);
   bool IdInUse(int id) const;
   bool FileNameTaken(const CString& candidate);

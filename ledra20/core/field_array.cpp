@@ -1,5 +1,7 @@
 #include "core/field_array.h"
 
+#include "core/table_status.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -37,19 +39,19 @@ CBaseField*& CBaseFieldArray::ElementAt(long index) {
 }
 
 long CBaseFieldArray::AddElement(CBaseField* field) {
-  if (CommitRange(m_Count, 0) != 0) return -1;
+  if (CommitRange(m_Count, 0) != 0) return eTableFailed;
   m_pItems[m_Count++] = field;
   return 0;
 }
 
 long CBaseFieldArray::SetAt(CBaseField* field, long index) {
-  if (!m_pItems || index < 0 || index >= m_Count) return -1;
+  if (!m_pItems || index < 0 || index >= m_Count) return eTableFailed;
   m_pItems[index] = field;
   return 0;
 }
 
 long CBaseFieldArray::RemoveAll() {
-  if (!m_pItems) return -1;
+  if (!m_pItems) return eTableFailed;
   m_pItems.reset();
   m_Count = 0;
   m_CommittedBytes = 0;
@@ -57,7 +59,7 @@ long CBaseFieldArray::RemoveAll() {
 }
 
 long CBaseFieldArray::Truncate(long count) {
-  if (count < 0 || count > m_Count) return -1;
+  if (count < 0 || count > m_Count) return eTableFailed;
   std::fill(m_pItems.get() + count, m_pItems.get() + m_Count, nullptr);
   m_Count = static_cast<std::int32_t>(count);
   return 0;
@@ -73,9 +75,9 @@ long CBaseFieldArray::CommitRange(long index, int whole) {
   } else if (needed <= m_MaxBytes) {
     step = (shortfall + m_ChunkBytes - 1) / m_ChunkBytes * m_ChunkBytes;
   } else {
-    return -1;
+    return eTableFailed;
   }
-  if (m_CommittedBytes + step > m_MaxBytes) return -1;
+  if (m_CommittedBytes + step > m_MaxBytes) return eTableFailed;
   return GrabNextChunk(static_cast<int>(step));
 }
 
@@ -85,7 +87,7 @@ long CBaseFieldArray::GrabNextChunk(int bytes) {
   const std::size_t oldSlots = static_cast<std::size_t>(m_CommittedBytes / kSlotBytes);
   const std::size_t newSlots = oldSlots + static_cast<std::size_t>(bytes / kSlotBytes);
   std::unique_ptr<CBaseField*[], CFreeSlots> grown(static_cast<CBaseField**>(std::calloc(newSlots, sizeof(CBaseField*))));
-  if (!grown) return -1;
+  if (!grown) return eTableFailed;
   if (m_pItems) std::copy(m_pItems.get(), m_pItems.get() + oldSlots, grown.get());
   m_pItems = std::move(grown);
   m_CommittedBytes += bytes;

@@ -1,5 +1,7 @@
 #include "core/iterator.h"
 
+#include "core/table_status.h"
+
 #include <cstdint>
 #include <new>
 #include <typeinfo>
@@ -66,13 +68,13 @@ long CBaseIterator::FindFirst(CBaseRecord& rec, int skipDeleted) {
 }
 
 long CBaseIterator::FindNext(CBaseRecord& rec, int skipDeleted) {
-  if (!m_Usable || m_pTable->GetRecordCount() <= 0 || m_CurrentOffset < 0) return -1;
+  if (!m_Usable || m_pTable->GetRecordCount() <= 0 || m_CurrentOffset < 0) return eTableFailed;
   long offset = m_CurrentOffset;
   if (m_pSortKeys) {
-    if (m_pSortKeys->PositionToNext(offset) != 0) return -1;
+    if (m_pSortKeys->PositionToNext(offset) != 0) return eTableFailed;
   } else if (m_pTable->AtEof(offset)) {
     m_CurrentOffset = -1;
-    return -1;
+    return eTableFailed;
   } else {
     offset += m_pTable->GetFieldCount();
   }
@@ -93,12 +95,12 @@ long CBaseIterator::Arrive(long offset, CBaseRecord& rec, int skipDeleted) {
 long CBaseIterator::MoveToNextUndelete(long& offset, CBaseRecord& rec) {
   for (;;) {
     if (m_pSortKeys) {
-      if (m_pSortKeys->PositionToNext(offset) != 0) return -1;
+      if (m_pSortKeys->PositionToNext(offset) != 0) return eTableFailed;
     } else {
-      if (m_pTable->AtEof(offset)) return -1;
+      if (m_pTable->AtEof(offset)) return eTableFailed;
       offset += m_pTable->GetFieldCount();
     }
-    if (m_pTable->AlignFieldPointers(offset, rec) != 0) return -1;
+    if (m_pTable->AlignFieldPointers(offset, rec) != 0) return eTableFailed;
     if (!rec.IsDeleted()) return 0;
   }
 }
@@ -144,7 +146,7 @@ long CBaseIterator::FindByPlacementField(int value, CBaseRecord& rec, int) {
 // Sorting.
 
 long CBaseIterator::SortByRecordId() {
-  if (ConstructRecordIdFields() != 0) return -1;
+  if (ConstructRecordIdFields() != 0) return eTableFailed;
   m_pSortKeys->ReSort();
   return 0;
 }
@@ -154,13 +156,13 @@ long CBaseIterator::SortByCatId() { return SortUnlessAllEqual(ConstructCatIdFiel
 long CBaseIterator::SortByPlacementField() { return SortUnlessAllEqual(ConstructPlacementFields()); }
 
 long CBaseIterator::SortByRecordStatus() {
-  if (ConstructRecordStatusFields() != 0) return -1;
+  if (ConstructRecordStatusFields() != 0) return eTableFailed;
   if (m_pSortKeys->ReverseSort() == 1) UnSort();
   return 0;
 }
 
 long CBaseIterator::SortUnlessAllEqual(long built) {
-  if (built != 0 || !m_pSortKeys) return -1;
+  if (built != 0 || !m_pSortKeys) return eTableFailed;
   if (m_pSortKeys->ReSort() == 1 && m_pTable->GetRecordCount() >= 2) {
     UnSort();
     return eKeysAllEqual;
@@ -189,7 +191,7 @@ long CBaseIterator::ConstructOneKeyFields(int column) {
   const long rows = m_pTable->GetRecordCount();
   if (column < 0 || rows <= 0 || CreateSortedFieldsObj(rows, column) != 0 || LoopAndAssignFieldPtrs(column) != 0) {
     UnSort();
-    return -1;
+    return eTableFailed;
   }
   return 0;
 }
@@ -198,27 +200,27 @@ long CBaseIterator::ConstructThreeKeyFields(int column, int subColumn, int subCo
   const long rows = m_pTable->GetRecordCount();
   if (rows <= 0 || rows > INT32_MAX) {
     UnSort();
-    return -1;
+    return eTableFailed;
   }
   m_pSortKeys.reset(new (std::nothrow) CSubSorted3TDFields(static_cast<int>(rows), column, subColumn, subColumn2));
   if (!m_pSortKeys || LoopAndAssign3FieldPtrs(column, subColumn, subColumn2) != 0) {
     UnSort();
-    return -1;
+    return eTableFailed;
   }
   return 0;
 }
 
 long CBaseIterator::SortThreeKeys(long built) {
-  if (built != 0 || !m_pSortKeys) return -1;
+  if (built != 0 || !m_pSortKeys) return eTableFailed;
   return m_pSortKeys->ReSort();
 }
 
 long CBaseIterator::CreateSortedFieldsObj(long count, int column) {
-  if (count <= 0 || count > INT32_MAX) return -1;
+  if (count <= 0 || count > INT32_MAX) return eTableFailed;
   // Entries that cannot be allocated leave an object that takes no key, which
   // the loop entering the keys then reports.
   m_pSortKeys.reset(new (std::nothrow) CSortedTDFields(static_cast<int>(count), column));
-  return m_pSortKeys ? 0 : -1;
+  return m_pSortKeys ? eTableOk : eTableFailed;
 }
 
 CBaseFieldArray* CBaseIterator::RowsForKeys(std::initializer_list<int> columns) const {
@@ -231,33 +233,33 @@ CBaseFieldArray* CBaseIterator::RowsForKeys(std::initializer_list<int> columns) 
 
 long CBaseIterator::LoopAndAssignFieldPtrs(int column) {
   CBaseFieldArray* fields = RowsForKeys({column});
-  if (!fields) return -1;
+  if (!fields) return eTableFailed;
   const long end = m_pTable->GetRecordCount() * m_pTable->GetFieldCount();
   for (long row = 0; row < end; row += m_pTable->GetFieldCount())
-    if (m_pSortKeys->AssignFieldPtr(fields->ElementAt(row + column), static_cast<int>(row + column)) != 0) return -1;
+    if (m_pSortKeys->AssignFieldPtr(fields->ElementAt(row + column), static_cast<int>(row + column)) != 0) return eTableFailed;
   return 0;
 }
 
 long CBaseIterator::LoopAndAssign2FieldPtrs(int column, int subColumn) {
   auto* keys = dynamic_cast<CSubSortedTDFields*>(m_pSortKeys.get());
   CBaseFieldArray* fields = RowsForKeys({column, subColumn});
-  if (!keys || !fields) return -1;
+  if (!keys || !fields) return eTableFailed;
   const long end = m_pTable->GetRecordCount() * m_pTable->GetFieldCount();
   for (long row = 0; row < end; row += m_pTable->GetFieldCount())
     if (keys->Assign2FieldPtr(fields->ElementAt(row + column), static_cast<int>(row + column),
                               fields->ElementAt(row + subColumn)) != 0)
-      return -1;
+      return eTableFailed;
   return 0;
 }
 
 long CBaseIterator::LoopAndAssign3FieldPtrs(int column, int subColumn, int subColumn2) {
   auto* keys = dynamic_cast<CSubSorted3TDFields*>(m_pSortKeys.get());
   CBaseFieldArray* fields = RowsForKeys({column, subColumn, subColumn2});
-  if (!keys || !fields) return -1;
+  if (!keys || !fields) return eTableFailed;
   const long end = m_pTable->GetRecordCount() * m_pTable->GetFieldCount();
   for (long row = 0; row < end; row += m_pTable->GetFieldCount())
     if (keys->Assign3FieldPtr(fields->ElementAt(row + column), static_cast<int>(row + column),
                               fields->ElementAt(row + subColumn), fields->ElementAt(row + subColumn2)) != 0)
-      return -1;
+      return eTableFailed;
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "core/number_fields.h"
 
+#include "core/table_status.h"
+
 IMPLEMENT_SERIAL(CIntegerField, CBaseField, 1)
 IMPLEMENT_SERIAL(CDateField, CBaseField, 1)
 IMPLEMENT_SERIAL(CBoolField, CBaseField, 1)
@@ -37,7 +39,7 @@ void CIntegerField::Serialize(CArchive& ar) {
 
 long CIntegerField::Assign(const CBaseField& other) {
   const auto* from = FieldOfKind<CIntegerField>(&other, m_Kind);
-  if (!from) return -1;
+  if (!from) return eTableFailed;
   int value;
   from->GetValue(value);
   m_Value = value;
@@ -83,7 +85,7 @@ void CDateField::Serialize(CArchive& ar) {
 
 long CDateField::Assign(const CBaseField& other) {
   const auto* from = FieldOfKind<CDateField>(&other, m_Kind);
-  if (!from) return -1;
+  if (!from) return eTableFailed;
   long value;
   from->GetValue(value);
   m_Value = static_cast<std::int32_t>(value);
@@ -126,7 +128,7 @@ void CBoolField::Serialize(CArchive& ar) {
 
 long CBoolField::Assign(const CBaseField& other) {
   const auto* from = FieldOfKind<CBoolField>(&other, m_Kind);
-  if (!from) return -1;
+  if (!from) return eTableFailed;
   m_Value = from->IsTrue();
   return 0;
 }

@@ -3,8 +3,14 @@
 #include "core/alpha_field.h"
 #include "core/string_field.h"
 #include "core/table.h"
+#include "core/table_status.h"
 
 namespace {
+
+// GetOffset of a record that views no row; GetRawDataSize of one whose size
+// cannot be told.
+constexpr long kNoRow = -1;
+constexpr long kSizeUnknown = -1;
 
 const CBaseSchema* SchemaOf(const CBaseTable* table) {
   const CBaseSchema* schema = nullptr;
@@ -116,24 +122,24 @@ int CBaseRecord::IsArchived() {
 
 long CBaseRecord::GetOffset() {
   const long perRow = m_pTable->GetFieldCount();
-  if (!m_Attached || perRow <= 0 || m_FieldPtrs.GetSize() == 0) return -1;
+  if (!m_Attached || perRow <= 0 || m_FieldPtrs.GetSize() == 0) return kNoRow;
   const long rows = m_pTable->GetRecordCount();
   for (long row = 0; row < rows; ++row)
     if (m_pTable->m_pFields->ElementAt(row * perRow) == m_FieldPtrs[0]) return row;
-  return -1;
+  return kNoRow;
 }
 
 int CBaseRecord::operator==(const CBaseRecord&) const { return 0; }
 
-long CBaseRecord::Assign(const CBaseRecord&) { return -1; }
+long CBaseRecord::Assign(const CBaseRecord&) { return eTableFailed; }
 
 long CBaseRecord::GetRawDataSize() {
   const long perRow = m_pTable->GetFieldCount();
-  if (!m_Attached || perRow <= 0) return -1;
+  if (!m_Attached || perRow <= 0) return kSizeUnknown;
   long size = 0;
   for (int c = 0; c < perRow; ++c) {
     CBaseField* field = FieldAt(c);
-    if (!field) return -1;
+    if (!field) return kSizeUnknown;
     switch (field->GetMyKind()) {
       case eIntegerType:
       case eFloatType:
@@ -144,14 +150,14 @@ long CBaseRecord::GetRawDataSize() {
           size += alpha->GetLength();
           break;
         }
-        return -1;
+        return kSizeUnknown;
       case eStringType:
         if (auto* text = FieldOfKind<CStringField>(field, eStringType)) {
           size += text->GetLength();
           break;
         }
-        return -1;
-      default: return -1;
+        return kSizeUnknown;
+      default: return kSizeUnknown;
     }
   }
   return size;

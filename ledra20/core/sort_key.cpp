@@ -17,6 +17,9 @@ std::int32_t CSortedTDFields::m_AnyDiffs = 0;
 
 namespace {
 
+// The offset of an entry that names no row.
+constexpr long kNoRow = -1;
+
 // Compares two key fields. A missing field (an entry filled with fewer keys
 // than its layout holds) compares equal, as fields of different kinds do.
 int CompareKeys(CBaseField* a, CBaseField* b) { return a && b ? a->Compare(b) : 0; }
@@ -34,9 +37,8 @@ int CompareFirstKeys(const CSortField* a, const CSortField* b) {
 // the answers are the very ones the fields' Compare gives.
 //
 // With those answers there is one order that is sorted by key and keeps
-// entries of equal keys in their order, the one a stable merge sort finds;
-// the C library's qsort here is such a merge sort, so the order is the same
-// as with the field comparisons. The keys also tell whether two first keys
+// entries of equal keys in their order; the sort with the field comparisons
+// keeps them so too, so the order is the same. The keys also tell whether two first keys
 // differ (m_AnyDiffs), as the comparisons would have.
 //
 // A three-key entry's keys are joined into one: each key ends with the only
@@ -114,6 +116,15 @@ bool KeyedFor(int (*compare)(const void*, const void*), int& keyCount, eKeyedOrd
   return false;
 }
 
+// Rearranges the entries into the order given (order[i] is the entry that
+// goes to place i), through scratch room for all of them.
+void PutInOrder(std::byte* entries, std::size_t entrySize, const std::vector<std::uint32_t>& order,
+                std::byte* scratch) {
+  for (std::size_t i = 0; i < order.size(); ++i)
+    std::memcpy(scratch + i * entrySize, entries + std::size_t{order[i]} * entrySize, entrySize);
+  std::memcpy(entries, scratch, order.size() * entrySize);
+}
+
 // Sorts by text keys when every key field allows it; false (nothing done)
 // otherwise.
 bool SortByTextKeys(std::byte* entries, long count, std::size_t entrySize, int entryKeys,
@@ -141,9 +152,28 @@ bool SortByTextKeys(std::byte* entries, long count, std::size_t entrySize, int e
     for (std::size_t i = 1; i < order.size() && !CSortedTDFields::m_AnyDiffs; ++i)
       if (sort.Order(order[i - 1], order[i], 0) != 0) CSortedTDFields::m_AnyDiffs = 1;
   }
-  for (std::size_t i = 0; i < order.size(); ++i)
-    std::memcpy(sorted.get() + i * entrySize, entries + std::size_t{order[i]} * entrySize, entrySize);
-  std::memcpy(entries, sorted.get(), bytes);
+  PutInOrder(entries, entrySize, order, sorted.get());
+  return true;
+}
+
+// Sorts with the field comparison itself, keeping entries of equal keys in
+// their order, as the keyed sort does: the order is ours, whatever sort the
+// C library would have used. False (nothing done) when memory runs out.
+bool SortByComparison(std::byte* entries, long count, std::size_t entrySize,
+                      int (*compare)(const void*, const void*)) {
+  std::vector<std::uint32_t> order;
+  std::unique_ptr<std::byte[]> sorted;
+  try {
+    order.resize(static_cast<std::size_t>(count));
+    sorted.reset(new std::byte[static_cast<std::size_t>(count) * entrySize]);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::iota(order.begin(), order.end(), 0u);
+  const auto entry = [&](std::uint32_t i) { return entries + std::size_t{i} * entrySize; };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return compare(entry(a), entry(b)) < 0; });
+  PutInOrder(entries, entrySize, order, sorted.get());
   return true;
 }
 
@@ -230,7 +260,7 @@ CSortField* CSortedTDFields::EntryAt(long index) const {
 
 long CSortedTDFields::AssignFieldPtr(CBaseField* field, int offset) {
   CSortField* entry = m_Assigned < m_Capacity ? EntryAt(m_Assigned) : nullptr;
-  if (!entry) return -1;
+  if (!entry) return eTableFailed;
   entry->m_pField = field;
   entry->m_Offset = offset;
   ++m_Assigned;
@@ -242,30 +272,29 @@ int CSortedTDFields::IsSorted() { return m_pEntries && m_Assigned == m_Capacity 
 int CSortedTDFields::IsSortedBy(int column) { return IsSorted() && column == m_KeyColumn ? 1 : 0; }
 
 long CSortedTDFields::SetTotalToAssigned() {
-  if (!m_pEntries || m_Assigned < 1) return -1;
+  if (!m_pEntries || m_Assigned < 1) return eTableFailed;
   m_Capacity = m_Assigned;
   if (m_Position >= m_Capacity) m_Position = -1;
   return 0;
 }
 
 long CSortedTDFields::SortEntries(int (*compare)(const void*, const void*)) {
-  if (!IsSorted()) return -1;
-  if (!SortByTextKeys(m_pEntries.get(), m_Assigned, EntrySize(), m_KeyCount, compare))
-    std::qsort(m_pEntries.get(), static_cast<std::size_t>(m_Assigned), EntrySize(), compare);
-  return 0;
+  if (!IsSorted()) return eTableFailed;
+  if (SortByTextKeys(m_pEntries.get(), m_Assigned, EntrySize(), m_KeyCount, compare)) return 0;
+  return SortByComparison(m_pEntries.get(), m_Assigned, EntrySize(), compare) ? eTableOk : eTableFailed;
 }
 
 long CSortedTDFields::ReSort() {
-  if (m_KeyCount != 1) return -1;
+  if (m_KeyCount != 1) return eTableFailed;
   m_AnyDiffs = 0;
-  if (SortEntries(QSortCmp) != 0) return -1;
+  if (SortEntries(QSortCmp) != 0) return eTableFailed;
   return m_AnyDiffs ? 0 : 1;
 }
 
 long CSortedTDFields::ReverseSort() {
-  if (m_KeyCount != 1) return -1;
+  if (m_KeyCount != 1) return eTableFailed;
   m_AnyDiffs = 0;
-  if (SortEntries(QRevSortCmp) != 0) return -1;
+  if (SortEntries(QRevSortCmp) != 0) return eTableFailed;
   return m_AnyDiffs ? 0 : 1;
 }
 
@@ -279,15 +308,15 @@ long CSortedTDFields::CalcFirstFieldInRecord() { return RowOffsetOf(m_Position);
 
 long CSortedTDFields::RowOffsetOf(long index) const {
   const CSortField* entry = index < m_Assigned ? EntryAt(index) : nullptr;
-  if (!entry || m_KeyColumn == -1) return -1;
+  if (!entry || m_KeyColumn == -1) return kNoRow;
   const long offset = static_cast<long>(entry->m_Offset) - m_KeyColumn;
-  return offset >= 0 ? offset : -1;
+  return offset >= 0 ? offset : kNoRow;
 }
 
 long CSortedTDFields::MoveTo(long index, long& offset) {
   m_Position = static_cast<std::int32_t>(index);
   offset = CalcFirstFieldInRecord();
-  return offset >= 0 ? 0 : -1;
+  return offset >= 0 ? eTableOk : eTableFailed;
 }
 
 CSortField* CSortedTDFields::Hit(long index, long& offset) {
@@ -299,17 +328,17 @@ CSortField* CSortedTDFields::Hit(long index, long& offset) {
 }
 
 long CSortedTDFields::PositionToFirst(long& offset) {
-  if (!IsSorted()) return -1;
+  if (!IsSorted()) return eTableFailed;
   return MoveTo(0, offset);
 }
 
 long CSortedTDFields::PositionToNext(long& offset) {
-  if (!m_pEntries || m_Position < 0 || m_Position + 1 >= m_Assigned) return -1;
+  if (!m_pEntries || m_Position < 0 || m_Position + 1 >= m_Assigned) return eTableFailed;
   return MoveTo(m_Position + 1, offset);
 }
 
 long CSortedTDFields::PositionToOffset(long& offset, long index) {
-  if (!m_pEntries || index < 0 || index >= m_Assigned) return -1;
+  if (!m_pEntries || index < 0 || index >= m_Assigned) return eTableFailed;
   return MoveTo(index, offset);
 }
 
@@ -399,7 +428,7 @@ long CSubSortedTDFields::AllocFieldPtrs(int count) {
 
 long CSubSortedTDFields::Assign2FieldPtr(CBaseField* field, int offset, CBaseField* secondField) {
   auto* entry = static_cast<CSort2Field*>(m_Assigned < m_Capacity ? EntryAt(m_Assigned) : nullptr);
-  if (!entry || m_KeyCount != 2) return -1;
+  if (!entry || m_KeyCount != 2) return eTableFailed;
   entry->m_pField = field;
   entry->m_Offset = offset;
   entry->m_pField2 = secondField;
@@ -408,7 +437,7 @@ long CSubSortedTDFields::Assign2FieldPtr(CBaseField* field, int offset, CBaseFie
 }
 
 long CSubSortedTDFields::ReSort() {
-  if (m_KeyCount != 2) return -1;
+  if (m_KeyCount != 2) return eTableFailed;
   return SortEntries(QSort2FieldCmp);
 }
 
@@ -443,7 +472,7 @@ long CSubSorted3TDFields::AllocFieldPtrs(int count) {
 long CSubSorted3TDFields::Assign3FieldPtr(CBaseField* field, int offset, CBaseField* secondField,
                                           CBaseField* thirdField) {
   auto* entry = static_cast<CSort3Field*>(m_Assigned < m_Capacity ? EntryAt(m_Assigned) : nullptr);
-  if (!entry || m_KeyCount != 3 || !field || !secondField || !thirdField) return -1;
+  if (!entry || m_KeyCount != 3 || !field || !secondField || !thirdField) return eTableFailed;
   entry->m_pField = field;
   entry->m_Offset = offset;
   entry->m_pField2 = secondField;
@@ -453,7 +482,7 @@ long CSubSorted3TDFields::Assign3FieldPtr(CBaseField* field, int offset, CBaseFi
 }
 
 long CSubSorted3TDFields::ReSort() {
-  if (m_KeyCount != 3) return -1;
+  if (m_KeyCount != 3) return eTableFailed;
   return SortEntries(QSort3FieldCmp);
 }
 

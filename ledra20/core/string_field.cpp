@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/table_status.h"
 #include "os/win32.h"
 
 IMPLEMENT_SERIAL(CStringField, CBaseField, 1)
@@ -28,7 +29,7 @@ int CopyText(To& to, std::string_view from) {
     to = from;
     return 0;
   } catch (const std::bad_alloc&) {
-    return -1;
+    return eTableFailed;
   }
 }
 
@@ -67,7 +68,7 @@ void CStringField::Serialize(CArchive& ar) {
 
 long CStringField::Assign(const CBaseField& other) {
   const auto* from = FieldOfKind<CStringField>(&other, m_Kind);
-  if (!from) return -1;
+  if (!from) return eTableFailed;
   return CopyText(m_Value, from->m_Value.view());
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/alpha_field.h"
 #include "core/string_field.h"
+#include "core/table_status.h"
 
 IMPLEMENT_SERIAL(CBaseTable, CObject, 1)
 
@@ -47,10 +48,10 @@ long CBaseTable::ConstructProperField(eFieldTypes kind, CBaseField** out) {
       case eAlphaType: *out = new CAlphaField(nullptr, 0); break;
       case eStringType: *out = new CStringField(kNoText, 0); break;
       case eBoolType: *out = new CBoolField(0); break;
-      default: return -1;
+      default: return eTableFailed;
     }
   } catch (const std::bad_alloc&) {
-    return -1;
+    return eTableFailed;
   }
   return 0;
 }
@@ -64,16 +65,18 @@ long CBaseTable::CopyIdentity(CBaseRecord& src, CBaseRecord& dest) {
 
 long CBaseTable::AppendBlankRecord(CBaseRecord& rec) {
   const CWordArray* kinds = ColumnKinds();
-  if (!kinds || !m_pFields) return -1;
+  if (!kinds || !m_pFields) return eTableFailed;
   const long start = m_pFields->GetSize();
   for (int c = 0; c < kinds->GetSize(); ++c) {
-    CBaseField* field = nullptr;
-    if (ConstructProperField(static_cast<eFieldTypes>((*kinds)[c]), &field) != 0 || m_pFields->AddElement(field) != 0) {
-      delete field;
+    CBaseField* made = nullptr;
+    const long constructed = ConstructProperField(static_cast<eFieldTypes>((*kinds)[c]), &made);
+    std::unique_ptr<CBaseField> field(made);
+    if (constructed != 0 || m_pFields->AddElement(field.get()) != 0) {
       for (long i = start; i < m_pFields->GetSize(); ++i) delete m_pFields->ElementAt(i);
       m_pFields->Truncate(start);
-      return -1;
+      return eTableFailed;
     }
+    field.release();  // the array holds it now
   }
   const long result = AlignFieldPointers(start, rec);
   if (result == 0) {
@@ -83,7 +86,7 @@ long CBaseTable::AppendBlankRecord(CBaseRecord& rec) {
   return result;
 }
 
-long CBaseTable::AppendDuplicateRecord(CBaseRecord&, CBaseRecord&, int) { return -1; }
+long CBaseTable::AppendDuplicateRecord(CBaseRecord&, CBaseRecord&, int) { return eTableFailed; }
 
 long CBaseTable::GetFieldCount() const { return m_pSchema ? m_pSchema->GetFieldsPerRow() : 0; }
 
@@ -101,11 +104,11 @@ int CBaseTable::AtEof(long offset) const {
 }
 
 long CBaseTable::AlignFieldPointers(long offset, CBaseRecord& rec) {
-  if (!m_pSchema || !m_pFields || offset < 0 || offset >= m_pFields->GetSize()) return -1;
+  if (!m_pSchema || !m_pFields || offset < 0 || offset >= m_pFields->GetSize()) return eTableFailed;
   const long perRow = m_pSchema->GetFieldsPerRow();
   for (long c = 0; c < perRow; ++c) {
     CBaseField* field = m_pFields->ElementAt(offset + c);
-    if (!field) return -1;
+    if (!field) return eTableFailed;
     // A record built before the table was reloaded may have fewer slots.
     rec.m_FieldPtrs.SetAtGrow(static_cast<int>(c), field);
   }
@@ -114,7 +117,7 @@ long CBaseTable::AlignFieldPointers(long offset, CBaseRecord& rec) {
 }
 
 long CBaseTable::GetMySchema(const CBaseSchema*& out) const {
-  if (!m_pSchema) return -1;
+  if (!m_pSchema) return eTableFailed;
   out = m_pSchema.get();
   return 0;
 }
@@ -148,7 +151,7 @@ long CBaseTable::WipeOutRow(long offset) {
 }
 
 long CBaseTable::PurgeDeletedRecords() {
-  if (!m_pSchema) return -1;
+  if (!m_pSchema) return eTableFailed;
   auto kept = std::make_unique<CBaseFieldArray>();
   const long perRow = GetFieldCount();
   const long rows = GetRecordCount();

@@ -25,6 +25,8 @@
 #include "core/schema.h"
 #include "core/table_status.h"
 
+class CTableReadObserver;
+
 // Table signatures: the high 16 bits are two ASCII letters.
 constexpr unsigned long kAddressTableSignature = 0x41420100;  // "AB"
 constexpr unsigned long kDateBookTableSignature = 0x44420100;  // "DB"
@@ -59,6 +61,11 @@ class LEDRA_API CBaseTable : public CObject {
 
   // Replaces the table's contents with the file at path.
   long OpenFrom(const CString& path, long unused = 0);
+  // Reads the table from an archive the caller holds, as OpenFrom reads its
+  // file, telling the observer where each part begins. 0, or eFileUnreadable
+  // once the observer has been told what stopped the reading; the table then
+  // holds what was read, and the archive stands where reading stopped.
+  long ReadObserved(CArchive& ar, CTableReadObserver& observer);
   // Writes the table to path and makes path its file name. The old file is
   // replaced only once the new one is complete.
   long SaveTo(const CString& path);

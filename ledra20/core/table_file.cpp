@@ -6,6 +6,8 @@
 #include "core/ledra_strings.h"
 #include "core/message_pump.h"
 #include "core/table.h"
+#include "core/table_read_observer.h"
+#include "core/table_status.h"
 
 namespace {
 
@@ -34,6 +36,13 @@ void VisitSlotsPumping(CBaseFieldArray& fields, Visit visit) {
     if (slot <= pumpAfter) return;
     ledra::PumpWaitingMessages(kPumpBudgetMs);
   }
+}
+
+// The observer of the read under way on this thread, if any.
+thread_local CTableReadObserver* t_pObserver = nullptr;
+
+void Tell(CTableReadObserver::ePart part, CArchive& ar) {
+  if (t_pObserver) t_pObserver->PartBegins(part, ar);
 }
 
 [[noreturn]] void FailRead(CArchive& ar, int cause = CArchiveException::badSchema) {
@@ -77,9 +86,13 @@ void CBaseTable::Serialize(CArchive& ar) {
   }
   CheckSignature(stored);
   if (!m_pSchema) FailRead(ar);
+  Tell(CTableReadObserver::eCategories, ar);
   m_pCategoryMgr->Serialize(ar);
+  Tell(CTableReadObserver::eSchema, ar);
   m_pSchema->Serialize(ar);
+  Tell(CTableReadObserver::eSlotCount, ar);
   m_pFields->Serialize(ar);
+  if (t_pObserver) t_pObserver->SlotsCounted(m_pFields->GetSize());
   if (ReadInFields(ar) != 0) FailRead(ar);
 }
 
@@ -100,7 +113,7 @@ void CBaseTable::CheckSignature(std::uint32_t stored) const {
 
 long CBaseTable::ReadInFields(CArchive& ar) {
   const CWordArray* kinds = ColumnKinds();
-  if (!kinds || !m_pFields || kinds->GetSize() <= 0) return -1;
+  if (!kinds || !m_pFields || kinds->GetSize() <= 0) return eTableFailed;
   const long perRow = kinds->GetSize();
   const long rows = m_pFields->GetSize() / perRow;
   // Slots after the last whole row belong to no row: they are dropped, and
@@ -110,16 +123,27 @@ long CBaseTable::ReadInFields(CArchive& ar) {
   // The fields are made straight into their (null) slots; a slot whose
   // field could not be made stays null.
   const WORD* columnKinds = kinds->GetData();
+  if (rows > 0) Tell(CTableReadObserver::eRowsMade, ar);
   for (long row = 0; row < rows; ++row) {
     CBaseField** slots = m_pFields->GetData() + row * perRow;
     for (long c = 0; c < perRow; ++c) {
       if (ConstructProperField(static_cast<eFieldTypes>(columnKinds[c]), &slots[c]) != 0) {
         slots[c] = nullptr;
-        return -1;
+        return eTableFailed;
       }
     }
     const long rowsLeft = rows - row - 1;
     if (rowsLeft != 0 && rowsLeft % kRowsPerPump == 0) ledra::PumpWaitingMessages(kPumpBudgetMs);
+  }
+  if (CTableReadObserver* observer = t_pObserver) {
+    // Every slot holds a field now, so the fields visited are the slots in order.
+    long slot = 0;
+    VisitSlotsPumping(*m_pFields, [&](CBaseField& field) {
+      if (slot == 0) observer->PartBegins(CTableReadObserver::eValues, ar);
+      observer->ValueBegins(slot++, ar);
+      field.Serialize(ar);
+    });
+    return 0;
   }
   VisitSlotsPumping(*m_pFields, [&ar](CBaseField& field) { field.Serialize(ar); });
   return 0;
@@ -152,6 +176,28 @@ long CBaseTable::OpenFrom(const CString& path, long) {
     return eFileUnreadable;
   }
   return 0;
+}
+
+CTableReadObserver::~CTableReadObserver() = default;
+
+long CBaseTable::ReadObserved(CArchive& ar, CTableReadObserver& observer) {
+  struct CObserving {
+    explicit CObserving(CTableReadObserver& o) : previous(t_pObserver) { t_pObserver = &o; }
+    ~CObserving() { t_pObserver = previous; }
+    CTableReadObserver* previous;
+  } observing(observer);
+  DestroyAllFields();
+  if (m_pSchema) m_pSchema->Empty();
+  m_pCategoryMgr->DeleteAllCategories(0);
+  try {
+    Serialize(ar);
+    return 0;
+  } catch (const CException& error) {
+    observer.ReadStopped(error);
+  } catch (const std::bad_alloc&) {
+    observer.ReadStopped(CMemoryException());
+  }
+  return eFileUnreadable;
 }
 
 // After a failed read the table has its own column description again. Rows
@@ -196,7 +242,7 @@ long CBaseTable::WriteTableFile(const CString& path, CString* errorText) {
     return error.m_cause;
   } catch (const std::bad_alloc&) {
     if (errorText) *errorText = ExportFailure(CMemoryException());
-    return -1;
+    return eTableFailed;
   }
   return 0;
 }

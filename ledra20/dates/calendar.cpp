@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dates/local_time.h"
+#include "core/table_status.h"
 #include "dates/repeat_day_info.h"
 
 namespace {
@@ -92,7 +93,7 @@ long CRepeateDayInfo::DaysInMonth(long month, long year) const {
 }
 
 long CRepeateDayInfo::DayOfWeek(long month, long day, long year) const {
-  if (!IsMonth(month)) return -1;
+  if (!IsMonth(month)) return eTableFailed;
   // Only the 32 bits a handheld date could hold take part, so that no sum
   // below can overflow.
   std::int64_t d = static_cast<std::int32_t>(day);
@@ -105,13 +106,13 @@ long CRepeateDayInfo::DayOfWeek(long month, long day, long year) const {
 }
 
 long CRepeateDayInfo::ApptDayOfWeek(long month, long day, long year) const {
-  if (!IsMonth(month)) return -1;
+  if (!IsMonth(month)) return eTableFailed;
   const long weekday = DayOfWeek(month, day, year);
   return weekday < 0 ? weekday + 7 : weekday;
 }
 
 long CRepeateDayInfo::DayOfMonthMultiple(long month, long day, long year) const {
-  if (!IsMonth(month)) return -1;
+  if (!IsMonth(month)) return eTableFailed;
   return ApptDayOfWeek(month, day, year) + 7 * ((static_cast<std::int32_t>(day) - 1L) / 7);
 }
 

@@ -56,7 +56,7 @@ int CDateOfMonth::operator==(const CDateOfMonth& other) const {
 int CDateOfMonth::Compare(CDateOfMonth& other) const { return CDateOfMonth::operator==(other); }
 
 int CDateOfMonth::SetDayNumber(int day) {
-  if (!IsDayNumber(day)) return -1;
+  if (!IsDayNumber(day)) return eTableFailed;
   m_DayNumber = day;
   return 0;
 }

@@ -75,7 +75,7 @@ long CDayName::SetCurrentDayIndex(eDayIndex day) {
 eDayIndex CDayName::GetDayIndex() const { return m_DayIndex; }
 
 long CDayName::GetDayName(eDayIndex day, CString& out) const {
-  if (day < eSunday || day > eSaturday) return -1;
+  if (day < eSunday || day > eSaturday) return eTableFailed;
   out = m_Names[day];
   return 0;
 }

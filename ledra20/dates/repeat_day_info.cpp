@@ -24,7 +24,7 @@ void CRepeateDayInfo::Serialize(CArchive& ar) {
 
 long CRepeateDayInfo::CalcNextOccurrance(long, long, long& next) const {
   next = 0;
-  return -1;
+  return eTableFailed;
 }
 
 int CRepeateDayInfo::operator==(const CRepeateDayInfo& other) const {
@@ -35,7 +35,7 @@ int CRepeateDayInfo::operator==(const CRepeateDayInfo& other) const {
 int CRepeateDayInfo::Compare(CRepeateDayInfo& other) const { return *this == other; }
 
 int CRepeateDayInfo::SetInterval(int interval) {
-  if (interval < 1 || interval > 99) return -1;
+  if (interval < 1 || interval > 99) return eTableFailed;
   m_Interval = interval;
   return 0;
 }

@@ -75,7 +75,7 @@ void CRepeateEvtField::Serialize(CArchive& ar) {
 
 long CRepeateEvtField::Assign(const CBaseField& other) {
   const auto* from = FieldOfKind<CRepeateEvtField>(&other, m_Kind);
-  if (!from) return -1;
+  if (!from) return eTableFailed;
   if (from == this) return 0;
   if (!from->m_pRepeateInfo) {
     m_pRepeateInfo.reset();
@@ -141,7 +141,7 @@ void CRepeateEvtField::TakeRuleOfBrand(const CRepeateDayInfo& rule) {
 }
 
 long CRepeateEvtField::GetRepeateInfo(const CRepeateDayInfo*& rule) const {
-  if (!m_pRepeateInfo) return -1;
+  if (!m_pRepeateInfo) return eTableFailed;
   rule = m_pRepeateInfo.get();
   return 0;
 }
@@ -152,7 +152,7 @@ long CRepeateEvtField::ReplaceRule(const CRepeateDayInfo& rule) {
   try {
     m_pRepeateInfo = CopyRule(rule);
   } catch (const std::bad_alloc&) {
-    return -1;
+    return eTableFailed;
   }
   return 0;
 }
@@ -176,19 +176,19 @@ const CRepeateDayInfo* CRepeateEvtField::RepeatingRule() const {
 
 long CRepeateEvtField::AddException(long time) {
   const CRepeateDayInfo* rule = RepeatingRule();
-  if (!rule) return -1;
+  if (!rule) return eTableFailed;
   const auto date = static_cast<std::int32_t>(rule->StripHoursMins(time));
-  if (std::find(m_Exceptions.begin(), m_Exceptions.end(), date) != m_Exceptions.end()) return -1;
+  if (std::find(m_Exceptions.begin(), m_Exceptions.end(), date) != m_Exceptions.end()) return eTableFailed;
   m_Exceptions.push_back(date);
   return 0;
 }
 
 long CRepeateEvtField::RemoveException(long time) {
   const CRepeateDayInfo* rule = RepeatingRule();
-  if (!rule) return -1;
+  if (!rule) return eTableFailed;
   const auto found = std::find(m_Exceptions.begin(), m_Exceptions.end(),
                                static_cast<std::int32_t>(rule->StripHoursMins(time)));
-  if (found == m_Exceptions.end()) return -1;
+  if (found == m_Exceptions.end()) return eTableFailed;
   m_Exceptions.erase(found);
   return 0;
 }

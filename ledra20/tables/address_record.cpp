@@ -1,6 +1,7 @@
 #include "tables/address_record.h"
 
 #include "core/string_field.h"
+#include "core/table_status.h"
 #include "tables/address_table.h"
 
 namespace {
@@ -34,7 +35,7 @@ int CAddressRecord::operator==(const CAddressRecord& other) const {
 }
 
 long CAddressRecord::Assign(const CBaseRecord& other) {
-  if (!m_Attached) return -1;
+  if (!m_Attached) return eTableFailed;
   const CAddressRecord that(other);
   for (int column = 0; column < eAddrFieldsPerRow; ++column) {
     CBaseField* mine = FieldAt(column);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/ledra_strings.h"
+#include "core/table_status.h"
 #include "tables/address_record.h"
 
 IMPLEMENT_SERIAL(CAddressSchema, CBaseSchema, 1)
@@ -38,8 +40,7 @@ void ForEachLine(const CString& text, Take take) {
   }
 }
 
-// A text of the library's string table (address_strings.cpp registers it
-// when the library loads).
+// A text of the library's string table.
 CString LoadLibraryString(UINT id) {
   CString text;
   text.LoadString(id);
@@ -216,10 +217,10 @@ void CAddressTable::SetCustomDirtyFlag(int field, int flag) {
 
 long CAddressTable::AppendDuplicateRecord(CBaseRecord& src, CBaseRecord& dest, int copyIdentity) {
   CAddressRecord from(src);
-  if (!from.m_Attached) return -1;
-  if (AppendBlankRecord(dest) != 0) return -1;
+  if (!from.m_Attached) return eTableFailed;
+  if (AppendBlankRecord(dest) != 0) return eTableFailed;
 
-  const long result = copyIdentity ? CopyIdentity(src, dest) : -1;
+  const long result = copyIdentity ? CopyIdentity(src, dest) : eTableFailed;
   // The values go through dest's setters, so its track mode applies.
   CAddressRecord to(dest);
   return from.CopyFieldsTo(to, result);

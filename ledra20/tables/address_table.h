@@ -41,10 +41,6 @@ constexpr int kAddressSettings = 11;     // items of the table string
 
 constexpr long kAddressSchemaCode = 0x4A;
 
-// The string-table ids of the default phone labels and table settings.
-constexpr UINT IDS_ADDR_PHONE_LABELS = 8001;
-constexpr UINT IDS_ADDR_TABLE_STRING = 8002;
-
 class LEDRA_API CAddressSchema : public CBaseSchema {
   DECLARE_SERIAL(CAddressSchema)
 

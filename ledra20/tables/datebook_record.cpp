@@ -1,6 +1,7 @@
 #include "tables/datebook_record.h"
 
 #include "core/string_field.h"
+#include "core/table_status.h"
 #include "dates/local_time.h"
 
 namespace {
@@ -36,7 +37,7 @@ int CDateBkRecord::operator==(const CDateBkRecord& other) const {
 }
 
 long CDateBkRecord::Assign(const CBaseRecord& other) {
-  if (!m_Attached) return -1;
+  if (!m_Attached) return eTableFailed;
   const CDateBkRecord that(other);
   for (int column = 0; column < eDateBkFieldsPerRow; ++column) {
     CBaseField* mine = FieldAt(column);

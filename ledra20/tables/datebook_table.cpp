@@ -1,5 +1,6 @@
 #include "tables/datebook_table.h"
 
+#include "core/table_status.h"
 #include "dates/repeat_field.h"
 #include "tables/datebook_record.h"
 
@@ -48,10 +49,10 @@ long CDateBkTable::AppendBlankRecord(CDateBkRecord& rec) {
 
 long CDateBkTable::AppendDuplicateRecord(CBaseRecord& src, CBaseRecord& dest, int copyIdentity) {
   const CDateBkRecord from(src);
-  if (!from.m_Attached) return -1;
-  if (CBaseTable::AppendBlankRecord(dest) != 0) return -1;
+  if (!from.m_Attached) return eTableFailed;
+  if (CBaseTable::AppendBlankRecord(dest) != 0) return eTableFailed;
 
-  long result = copyIdentity ? CopyIdentity(src, dest) : -1;
+  long result = copyIdentity ? CopyIdentity(src, dest) : eTableFailed;
   // The values go through dest's setters, so its track mode applies. A value
   // that cannot be read is skipped; a refused store stops the copying.
   CDateBkRecord to(dest);

@@ -1,6 +1,7 @@
 #include "tables/memo_record.h"
 
 #include "core/string_field.h"
+#include "core/table_status.h"
 #include "tables/memo_table.h"
 
 CMemoRecord::CMemoRecord(CMemoTable& table, unsigned short trackMode) : CBaseRecord(table, trackMode) {}
@@ -24,7 +25,7 @@ int CMemoRecord::operator==(const CMemoRecord& other) const {
 }
 
 long CMemoRecord::Assign(const CBaseRecord& other) {
-  if (!m_Attached) return -1;
+  if (!m_Attached) return eTableFailed;
   const CMemoRecord that(other);
   for (int column = 0; column < eMemoFieldsPerRow; ++column) {
     CBaseField* mine = FieldAt(column);

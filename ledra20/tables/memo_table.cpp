@@ -1,5 +1,6 @@
 #include "tables/memo_table.h"
 
+#include "core/table_status.h"
 #include "tables/memo_record.h"
 
 IMPLEMENT_SERIAL(CMemoSchema, CBaseSchema, 1)
@@ -28,11 +29,11 @@ CMemoTable::~CMemoTable() = default;
 
 long CMemoTable::AppendDuplicateRecord(CBaseRecord& src, CBaseRecord& dest, int copyIdentity) {
   const CMemoRecord from(src);
-  if (!from.m_Attached) return -1;
+  if (!from.m_Attached) return eTableFailed;
   const long appended = AppendBlankRecord(dest);
   if (appended != 0) return appended;
 
-  long result = copyIdentity ? CopyIdentity(src, dest) : -1;
+  long result = copyIdentity ? CopyIdentity(src, dest) : eTableFailed;
   // The values go through dest's setters, so its track mode applies.
   CMemoRecord to(dest);
   CString text;

@@ -1,5 +1,7 @@
 #include "tables/todo_iterator.h"
 
+#include "core/table_status.h"
+
 #include <new>
 
 CToDoIterator::CToDoIterator(CToDoTable& table) : CBaseIterator(table) {}
@@ -55,7 +57,7 @@ long CToDoIterator::FindByCategoryId(int id, CToDoRecord& rec, int skipDeleted) 
   long offset = m_CurrentOffset;
   if (MoveToNextUndelete(offset, rec) != 0) {
     m_CurrentOffset = before;
-    return -1;
+    return eTableFailed;
   }
   m_CurrentOffset = static_cast<std::int32_t>(offset);
   return 0;

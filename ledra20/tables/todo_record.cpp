@@ -2,6 +2,7 @@
 
 #include "classlib/ctime.h"
 #include "core/string_field.h"
+#include "core/table_status.h"
 #include "tables/todo_table.h"
 
 CToDoRecord::CToDoRecord(CToDoTable& table, unsigned short trackMode) : CBaseRecord(table, trackMode) {}
@@ -26,7 +27,7 @@ int CToDoRecord::operator==(const CToDoRecord& other) const {
 }
 
 long CToDoRecord::Assign(const CBaseRecord& other) {
-  if (!m_Attached) return -1;
+  if (!m_Attached) return eTableFailed;
   const CToDoRecord that(other);
   for (int column = 0; column < eToDoFieldsPerRow; ++column) {
     CBaseField* mine = FieldAt(column);

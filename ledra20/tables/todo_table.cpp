@@ -1,5 +1,6 @@
 #include "tables/todo_table.h"
 
+#include "core/table_status.h"
 #include "tables/todo_record.h"
 
 IMPLEMENT_SERIAL(CToDoSchema, CBaseSchema, 1)
@@ -36,10 +37,10 @@ long CToDoTable::AppendBlankRecord(CBaseRecord& rec) {
 
 long CToDoTable::AppendDuplicateRecord(CBaseRecord& src, CBaseRecord& dest, int copyIdentity) {
   CToDoRecord from(src);
-  if (!from.m_Attached) return -1;
-  if (CBaseTable::AppendBlankRecord(dest) != 0) return -1;
+  if (!from.m_Attached) return eTableFailed;
+  if (CBaseTable::AppendBlankRecord(dest) != 0) return eTableFailed;
 
-  const long result = copyIdentity ? CopyIdentity(src, dest) : -1;
+  const long result = copyIdentity ? CopyIdentity(src, dest) : eTableFailed;
   // The values go through dest's setters, so its track mode applies.
   CToDoRecord to(dest);
   return from.CopyFieldsTo(to, result);

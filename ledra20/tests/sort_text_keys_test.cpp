@@ -1,10 +1,10 @@
 // Sorting text keys by their collation keys gives exactly the order, and the
 // note of differences, that sorting with the fields' own comparison gives:
-// each key object is sorted, and the same entries are sorted again with the
-// C library's qsort and the public comparison callbacks.
+// each key object is sorted, and the same entries are sorted again, stably,
+// with the public comparison callbacks.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +49,13 @@ class TextKeySort : public ::testing::Test {
     for (long r = keys.PositionToFirst(offset); r == 0; r = keys.PositionToNext(offset)) rows.push_back(offset);
     return rows;
   }
+  // The entries sorted with a comparison callback, equal ones kept in their
+  // order.
+  template <class Entry>
+  static void StableSort(std::vector<Entry>& entries, int (*compare)(const void*, const void*)) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [compare](const Entry& a, const Entry& b) { return compare(&a, &b) < 0; });
+  }
   template <class Entry>
   static std::vector<long> Offsets(const std::vector<Entry>& entries) {
     std::vector<long> rows;
@@ -71,8 +78,7 @@ TEST_F(TextKeySort, OneKeyAscendingAndDescendingAsTheFieldsCompare) {
       const long sorted = reverse ? keys.ReverseSort() : keys.ReSort();
       const int keyedDiffs = CSortedTDFields::m_AnyDiffs;
       CSortedTDFields::m_AnyDiffs = 0;
-      std::qsort(plain.data(), plain.size(), sizeof(CSortField),
-                 reverse ? CSortedTDFields::QRevSortCmp : CSortedTDFields::QSortCmp);
+      StableSort(plain, reverse ? CSortedTDFields::QRevSortCmp : CSortedTDFields::QSortCmp);
       EXPECT_EQ(Walk(keys), Offsets(plain)) << rows << (reverse ? " descending" : " ascending");
       EXPECT_EQ(keyedDiffs, CSortedTDFields::m_AnyDiffs);
       EXPECT_EQ(sorted, CSortedTDFields::m_AnyDiffs ? 0 : 1);
@@ -100,8 +106,8 @@ TEST_F(TextKeySort, TwoAndThreeKeysAsTheFieldsCompare) {
   }
   ASSERT_EQ(two.ReSort(), 0);
   ASSERT_EQ(three.ReSort(), 0);
-  std::qsort(plainTwo.data(), plainTwo.size(), sizeof(CSort2Field), CSubSortedTDFields::QSort2FieldCmp);
-  std::qsort(plainThree.data(), plainThree.size(), sizeof(CSort3Field), CSubSorted3TDFields::QSort3FieldCmp);
+  StableSort(plainTwo, CSubSortedTDFields::QSort2FieldCmp);
+  StableSort(plainThree, CSubSorted3TDFields::QSort3FieldCmp);
   EXPECT_EQ(Walk(two), Offsets(plainTwo));
   EXPECT_EQ(Walk(three), Offsets(plainThree));
 }
@@ -136,7 +142,7 @@ TEST_F(TextKeySort, OtherKeysKeepToTheFieldsOwnComparison) {
       plain.push_back({c.fields[i], c.offsets[i]});
     }
     keys.ReSort();
-    std::qsort(plain.data(), plain.size(), sizeof(CSortField), CSortedTDFields::QSortCmp);
+    StableSort(plain, CSortedTDFields::QSortCmp);
     EXPECT_EQ(Walk(keys), Offsets(plain)) << c.what;
   }
   // The derived class's own order: descending.
@@ -144,6 +150,28 @@ TEST_F(TextKeySort, OtherKeysKeepToTheFieldsOwnComparison) {
   for (CBaseField* field : {&a, &c, &b}) keys.AssignFieldPtr(field, field == &a ? 0 : field == &b ? 3 : 6);
   keys.ReSort();
   EXPECT_EQ(Walk(keys), (std::vector<long>{6, 3, 0}));
+}
+
+// Equal keys keep the order in which they were entered, whichever way the
+// keys are compared: the order is the library's own, not the C library's.
+// Enough rows that a sort which is not stable would show it.
+TEST_F(TextKeySort, EqualKeysKeepTheirOrder) {
+  constexpr int kEntries = 60;
+  CIntegerField numbers[] = {CIntegerField(2), CIntegerField(0), CIntegerField(1)};
+  CStringField texts[] = {CStringField("c", 0), CStringField("a", 0), CStringField("b", 0)};
+  for (bool byText : {false, true}) {
+    CSortedTDFields keys(kEntries, 0);
+    std::vector<long> expected[3];  // by key, the offsets in the order entered
+    for (int i = 0; i < kEntries; ++i) {
+      CBaseField* field = byText ? static_cast<CBaseField*>(&texts[i % 3]) : &numbers[i % 3];
+      ASSERT_EQ(keys.AssignFieldPtr(field, i * 3), 0);
+      expected[(i % 3 + 2) % 3].push_back(i * 3);  // keys 0 ("a"), 1 ("b"), 2 ("c") in that order
+    }
+    keys.ReSort();
+    std::vector<long> all;
+    for (const auto& group : expected) all.insert(all.end(), group.begin(), group.end());
+    EXPECT_EQ(Walk(keys), all) << (byText ? "texts" : "numbers");
+  }
 }
 
 }  // namespace

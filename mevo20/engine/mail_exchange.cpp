@@ -8,12 +8,12 @@
 #include <unordered_set>
 
 #include "engine/handheld_ids.h"
-#include "engine/mail_sync.h"
+#include "engine/sync_engine.h"
 #include "engine/record_buffer.h"
 #include "handheld/hh_categories.h"
 #include "log/sync_log.h"
+#include "prefs/filter_decision.h"
 #include "resources/conduit_strings.h"
-#include "text/text_ops.h"
 
 namespace {
 
@@ -38,13 +38,13 @@ void ForEachStored(const CMessageMgr& store, Fn fn) {
 
 }  // namespace
 
-LONG CMailSync::ExchangeMail() {
+LONG CSyncEngine::ExchangeMail() {
   if (MailPrefs().m_nFilterMode == FILTER_SEND_ONLY) return 0;
   static constexpr Pass kPasses[] = {
-      &CMailSync::MarkHandheldRecords, &CMailSync::ForgetRecordsGoneFromHandheld,
-      &CMailSync::FetchDesktopInbox,   &CMailSync::ApplyHandheldChanges,
-      &CMailSync::RemoveGoneRecords,   &CMailSync::PushReadStates,
-      &CMailSync::CopyNewMail,
+      &CSyncEngine::MarkHandheldRecords, &CSyncEngine::ForgetRecordsGoneFromHandheld,
+      &CSyncEngine::FetchDesktopInbox,   &CSyncEngine::ApplyHandheldChanges,
+      &CSyncEngine::RemoveGoneRecords,   &CSyncEngine::PushReadStates,
+      &CSyncEngine::CopyNewMail,
   };
   if (const LONG status = RunPasses(kPasses, IDS_STEP_EXCHANGE)) return status;
   // The handheld forgets its change marks once the store that took the
@@ -55,27 +55,27 @@ LONG CMailSync::ExchangeMail() {
 
 // The handheld is emptied and refilled from the desktop inbox and from the
 // stored outbox, filed and draft messages.
-LONG CMailSync::OverwriteHandheld() {
+LONG CSyncEngine::OverwriteHandheld() {
   if (MailPrefs().m_nFilterMode == FILTER_SEND_ONLY) return 0;
-  static constexpr Pass kPasses[] = {&CMailSync::DeleteAllRecords, &CMailSync::FetchDesktopInbox,
-                                     &CMailSync::MarkHandheldRecords, &CMailSync::CopyNewMail};
+  static constexpr Pass kPasses[] = {&CSyncEngine::DeleteAllRecords, &CSyncEngine::FetchDesktopInbox,
+                                     &CSyncEngine::MarkHandheldRecords, &CSyncEngine::CopyNewMail};
   return RunPasses(kPasses, IDS_STEP_OVERWRITE);
 }
 
 // The first pass that fails ends the chain with its status; one that did not
 // say why in the log is named there.
-LONG CMailSync::RunPasses(std::span<const Pass> passes, UINT nStepString) {
+LONG CSyncEngine::RunPasses(std::span<const Pass> passes, UINT nStepString) {
   for (const Pass pass : passes)
     if (const LONG status = RunExplained(nStepString, [&] { return (this->*pass)(); })) return status;
   return 0;
 }
 
-LONG CMailSync::DeleteAllRecords() { return m_Link.Call(CmDeleteAll, m_nDbHandle); }
+LONG CSyncEngine::DeleteAllRecords() { return m_Link.Call(CmDeleteAll, m_nDbHandle); }
 
 // m_bOnHandheld stays set only where the handheld still has the record.
 // When the ids cannot be read the marks stay as they are: clearing them would
 // be saved with the store and lose which messages have a record.
-LONG CMailSync::MarkHandheldRecords() {
+LONG CSyncEngine::MarkHandheldRecords() {
   CHandheldIds ids;
   bool bCountFailed = false;
   const LONG status = ReadRecordIds(ids, bCountFailed);
@@ -90,7 +90,7 @@ LONG CMailSync::MarkHandheldRecords() {
 // once its record is gone (sent, deleted by the user, or gone since a save of
 // mail.dat was lost) the stored copy goes too, rather than be written back
 // to the handheld, and an outbox message sent again.
-LONG CMailSync::ForgetRecordsGoneFromHandheld() {
+LONG CSyncEngine::ForgetRecordsGoneFromHandheld() {
   ForEachStored(*m_pMessageMgr, [](CMessage& m) {
     if (IsKeptOnHandheld(m.m_nCategory) && !m.m_bOnHandheld) m.m_bRemove = 1;
   });
@@ -100,8 +100,8 @@ LONG CMailSync::ForgetRecordsGoneFromHandheld() {
 // Reads the desktop inbox into the store: a message already stored is found
 // again (its twin takes its id and read state), a new one is added. Stored
 // inbox messages that the inbox no longer holds keep m_bRemove.
-LONG CMailSync::FetchDesktopInbox() {
-  const bool bKeepsIds = KeepsMailIds() != 0;
+LONG CSyncEngine::FetchDesktopInbox() {
+  const bool bKeepsIds = m_Mail.KeepsMailIds() != 0;
   std::vector<CMessage*> stored;
   std::vector<CMessage*> unconfirmed;
   ForEachStored(*m_pMessageMgr, [&](CMessage& m) {
@@ -134,39 +134,35 @@ LONG CMailSync::FetchDesktopInbox() {
   std::size_t nMeetable = stored.size() + kNewMailPerWalk;
   ClearCurMail();
   SyncYieldCycles(YIELD_PER_MESSAGE);
-  LONG status = FindNextMail();
+  LONG status = m_Mail.FindNextMail();
   while (status == 0) {
     if (NoCurMail()) return endPass(0);
     if (nMeetable-- == 0) return endPass(0, false);
     SyncYieldCycles(YIELD_PER_MESSAGE);
-    status = ReadMail();
+    status = ReadDesktopMail();
     SyncYieldCycles(YIELD_PER_MESSAGE);
-    if (status == 0 && !m_pCurMessage) status = CMailSync::ReadMail();
-    if (status != 0) {
-      DropCurMessage();
-      return endPass(status);
-    }
-    CMessage* pTwin =
-        bKeepsIds ? m_pMessageMgr->FindByMailId(m_pCurMessage->m_strMailId) : m_pMessageMgr->Match(*m_pCurMessage);
+    if (status != 0) return endPass(status);
+    const CMessage& read = CurMessage();
+    CMessage* pTwin = bKeepsIds ? m_pMessageMgr->FindByMailId(read.m_strMailId) : m_pMessageMgr->Match(read);
     if (pTwin) {
       shown.insert(pTwin);
       pTwin->m_strMailId = CurMailId();
-      pTwin->m_MailRef = m_CurMailRef;
-      pTwin->m_bRead = m_pCurMessage->m_bRead;
+      pTwin->m_MailRef = m_Mail.m_CurMailRef;
+      pTwin->m_bRead = read.m_bRead;
       pTwin->m_bRemove = 0;
       DropCurMessage();
     } else {
       StoreCurMessage();
     }
     SyncYieldCycles(YIELD_PER_MESSAGE);
-    status = FindNextMail();
+    status = m_Mail.FindNextMail();
   }
   return endPass(status);
 }
 
 // Carries the records the handheld user changed back to the desktop, pairs
 // the other records with the store, and purges what the handheld deleted.
-LONG CMailSync::ApplyHandheldChanges() {
+LONG CSyncEngine::ApplyHandheldChanges() {
   CHandheldIds ids;
   bool bCountFailed = false;
   LONG status = ReadRecordIds(ids, bCountFailed);
@@ -209,9 +205,9 @@ LONG CMailSync::ApplyHandheldChanges() {
 // One changed record: its stored twin learns its id and read state, the
 // desktop copy is marked read when the user read, filed or deleted it, and
 // the record goes on to the handler of its category.
-LONG CMailSync::ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds) {
+LONG CSyncEngine::ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds) {
   CMessage* pRecord = HoldNewMessage();
-  if (m_pConverter->UnpackMail(m_pMailPrefs.get(), pRecord, &request) != 0) {
+  if (m_pConverter->UnpackMail(m_Mail.m_pMailPrefs.get(), pRecord, &request) != 0) {
     DropCurMessage();
     return MAIL_UNPACK_FAILED;
   }
@@ -232,13 +228,13 @@ LONG CMailSync::ApplyChangedRecord(HHRecordRequest& request, CHandheldIds& rIds)
     rIds.MarkSeen(static_cast<DWORD>(pTwin->m_nRecordId.Get()));
   }
 
-  if (IsDeletedRecord(*pRecord)) return OnHandheldDeleted();
-  if (IsKeptOnHandheld(pRecord->m_nCategory)) return OnHandheldChanged();
+  if (IsDeletedRecord(*pRecord)) return OnHandheldDeleted(*pRecord);
+  if (IsKeptOnHandheld(pRecord->m_nCategory)) return OnHandheldChanged(*pRecord);
   DropCurMessage();
   return markStatus;
 }
 
-CMessage* CMailSync::MatchAsInbox(CMessage& record) {
+CMessage* CSyncEngine::MatchAsInbox(CMessage& record) {
   const LONG nCategory = record.m_nCategory;
   record.m_nCategory = CATEGORY_INBOX;
   CMessage* pTwin = m_pMessageMgr->Match(record);
@@ -249,7 +245,7 @@ CMessage* CMailSync::MatchAsInbox(CMessage& record) {
 // A record the changes did not reach: paired with its stored message, or
 // adopted when the handheld made it in a category it keeps, or deleted when
 // it is inbox mail that the desktop does not know.
-LONG CMailSync::AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer) {
+LONG CSyncEngine::AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer) {
   if (m_pMessageMgr->FindByRecordId(static_cast<LONG>(nRecordId)) >= 0) return 0;
   buffer.Zero();
   HHRecordRequest request = buffer.RecordRequest(m_nDbHandle, nRecordId);
@@ -260,7 +256,7 @@ LONG CMailSync::AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer) {
   }
 
   CMessage* pRecord = HoldNewMessage();
-  if (m_pConverter->UnpackMail(m_pMailPrefs.get(), pRecord, &request) != 0) {
+  if (m_pConverter->UnpackMail(m_Mail.m_pMailPrefs.get(), pRecord, &request) != 0) {
     DropCurMessage();
     return MAIL_UNPACK_FAILED;
   }
@@ -288,7 +284,7 @@ LONG CMailSync::AdoptUnseenRecord(DWORD nRecordId, CRecordBuffer& buffer) {
   return status;
 }
 
-LONG CMailSync::PurgeHandheld() {
+LONG CSyncEngine::PurgeHandheld() {
   LONG status = m_Link.Call(CmPurgeDeleted, m_nDbHandle);
   if (status == 0)
     status = m_Link.Call(SyncPurgeAllRecsInCategory, m_nDbHandle, static_cast<std::int16_t>(CATEGORY_DELETED));
@@ -296,12 +292,13 @@ LONG CMailSync::PurgeHandheld() {
   return status;
 }
 
-// The record in hand was deleted on the handheld (or moved to its deleted
-// category): its desktop copy is marked read and, from the inbox, deleted.
-LONG CMailSync::OnHandheldDeleted() {
+// The record (the message in hand) was deleted on the handheld (or moved to
+// its deleted category): its desktop copy is marked read and, from the
+// inbox, deleted.
+LONG CSyncEngine::OnHandheldDeleted(CMessage& record) {
   CMessage* pStored = nullptr;
   LONG status = 0;
-  if (m_pMessageMgr->FindByRecordId(m_pCurMessage->m_nRecordId, &pStored) >= 0 && !pStored->m_bRemove) {
+  if (m_pMessageMgr->FindByRecordId(record.m_nRecordId, &pStored) >= 0 && !pStored->m_bRemove) {
     pStored->m_bRemove = 1;
     if (!pStored->m_bRead) status = MarkStoredMailRead(*pStored);
     if (pStored->m_nCategory == CATEGORY_INBOX) status = DeleteStoredMail(*pStored);
@@ -310,11 +307,11 @@ LONG CMailSync::OnHandheldDeleted() {
   return status;
 }
 
-// The record in hand is in the outbox, filed or draft category: it takes
-// the place of its stored message, whose desktop copy is marked read and,
-// when it left the inbox, deleted.
-LONG CMailSync::OnHandheldChanged() {
-  CMessage* pRecord = m_pCurMessage.get();
+// The record (the message in hand) is in the outbox, filed or draft
+// category: it takes the place of its stored message, whose desktop copy is
+// marked read and, when it left the inbox, deleted.
+LONG CSyncEngine::OnHandheldChanged(CMessage& record) {
+  CMessage* pRecord = &record;
   CMessage* pStored = nullptr;
   const int nIndex = m_pMessageMgr->FindByRecordId(pRecord->m_nRecordId, &pStored);
   if (nIndex < 0) {
@@ -354,14 +351,14 @@ LONG CMailSync::OnHandheldChanged() {
 // Handheld records of messages that left the desktop inbox (or were
 // refused) are deleted; whether each deletion succeeds does not decide the
 // pass. Only a record still in the inbox (or deleted) category goes.
-LONG CMailSync::RemoveGoneRecords() {
+LONG CSyncEngine::RemoveGoneRecords() {
   CRecordBuffer buffer;
   if (!buffer) return MAIL_NO_MEMORY;
   for (int i = 0; i < m_pMessageMgr->GetCount() && !m_Link.IsLost(); ++i) {
     const CMessage& m = *m_pMessageMgr->GetAt(i);
     if (!m.m_bRemove || !m.m_bOnHandheld) continue;
     HHRecordRequest request{};
-    if (!StillInInbox(i, buffer, request)) continue;
+    if (LocateInboxRecord(i, buffer, request) != eInboxRecord::InInbox) continue;
     m_Link.Call(CmDeleteRecord, &request);
   }
   return 0;
@@ -370,42 +367,42 @@ LONG CMailSync::RemoveGoneRecords() {
 // Records whose read bit differs from the desktop's are written again (a
 // record no longer in the inbox is not written back there). A failed write
 // is logged and does not end the pass.
-LONG CMailSync::PushReadStates() {
+LONG CSyncEngine::PushReadStates() {
   CRecordBuffer buffer;
   if (!buffer) return MAIL_NO_MEMORY;
   for (int i = 0; i < m_pMessageMgr->GetCount() && !m_Link.IsLost(); ++i) {
     CMessage& m = *m_pMessageMgr->GetAt(i);
     if (!m.m_bOnHandheld || m.m_bRemove || m.m_bHHRead == m.m_bRead) continue;
     HHRecordRequest request{};
-    if (m.m_nCategory != CATEGORY_INBOX || StillInInbox(i, buffer, request)) WriteRecord(m);
+    if (m.m_nCategory != CATEGORY_INBOX || LocateInboxRecord(i, buffer, request) == eInboxRecord::InInbox)
+      WriteRecord(m);
   }
   return 0;
 }
 
-// Whether the record of stored inbox message nIndex is still in the handheld
-// inbox (or deleted category); it is read into the request. A record the
-// user has since filed or written over, which a store older than the
-// handheld (its last save was lost, and with it the change) still takes for
-// inbox mail, takes the place of the stored message instead, as a changed
+// A record the user has since filed or written over, which a store older
+// than the handheld (its last save was lost, and with it the change) still
+// takes for inbox mail, takes the place of the stored message, as a changed
 // record does (OnHandheldChanged), and is left alone.
-bool CMailSync::StillInInbox(int nIndex, CRecordBuffer& buffer, HHRecordRequest& request) {
+CSyncEngine::eInboxRecord CSyncEngine::LocateInboxRecord(int nIndex, CRecordBuffer& buffer, HHRecordRequest& request) {
   const CMessage& stored = *m_pMessageMgr->GetAt(nIndex);
   buffer.Zero();
   request = buffer.RecordRequest(m_nDbHandle, static_cast<DWORD>(stored.m_nRecordId.Get()));
-  if (m_Link.Call(CmFetchById, &request) != 0) return false;
-  if (request.category == CATEGORY_INBOX || request.category == CATEGORY_DELETED) return true;
-  if (m_pConverter->UnpackMail(m_pMailPrefs.get(), HoldNewMessage(), &request) == 0) {
-    m_pCurMessage->m_bOnHandheld = 1;
-    m_pCurMessage->m_bRead = 1;
+  if (m_Link.Call(CmFetchById, &request) != 0) return eInboxRecord::Unreadable;
+  if (request.category == CATEGORY_INBOX || request.category == CATEGORY_DELETED) return eInboxRecord::InInbox;
+  if (m_pConverter->UnpackMail(m_Mail.m_pMailPrefs.get(), HoldNewMessage(), &request) == 0) {
+    CMessage& record = CurMessage();
+    record.m_bOnHandheld = 1;
+    record.m_bRead = 1;
     ReplaceWithCurMessage(nIndex);
   }
   DropCurMessage();
-  return false;
+  return eInboxRecord::Elsewhere;
 }
 
 // Stored messages not on the handheld go there when the filter lets them;
 // the others are dropped from the store.
-LONG CMailSync::CopyNewMail() {
+LONG CSyncEngine::CopyNewMail() {
   for (int i = 0; i < m_pMessageMgr->GetCount() && !m_Link.IsLost(); ++i) {
     CMessage& m = *m_pMessageMgr->GetAt(i);
     if (m.m_bOnHandheld || m.m_bRemove) continue;
@@ -418,50 +415,11 @@ LONG CMailSync::CopyNewMail() {
   return 0;
 }
 
-// Filter modes 2 and 3 compare the message with the filter words: each
-// kind (To, From, Subject) matches when one of its words occurs in the
-// message's field, or when it has no words at all.
-bool CMailSync::PassesFilter(const CMessage& message) const {
-  const CFilter& prefs = MailPrefs();
-  if (prefs.m_nFilterMode == FILTER_ALL) return true;
-  if (prefs.m_bHighPriority == 1 && message.m_nPriority == PRIORITY_HIGH) return true;
-
-  bool matched[3] = {prefs.m_nToWords == 0, prefs.m_nFromWords == 0, prefs.m_nSubjectWords == 0};
-  const auto allMatched = [&] {
-    return matched[FILTER_WORD_TO] && matched[FILTER_WORD_FROM] && matched[FILTER_WORD_SUBJECT];
-  };
-  const CFilterTypeMgr& words = *prefs.m_pWords;
-  for (int n = 0; n < words.GetCount() && !allMatched(); ++n) {
-    CFilterType* pWord = nullptr;
-    words.GetAt(n, pWord);
-    const LONG kind = pWord->m_nKind;
-    if (kind < FILTER_WORD_TO || kind > FILTER_WORD_SUBJECT || matched[kind]) continue;
-    const CString& word = pWord->m_strWord;
-    switch (kind) {
-      case FILTER_WORD_TO: {
-        int position = 0;
-        for (const CRecipient* r = message.m_pRecipients->FindNextOfType(position, RECIPIENT_TO); r && !matched[kind];
-             r = message.m_pRecipients->FindNextOfType(++position, RECIPIENT_TO))
-          matched[kind] = ContainsNoCase(r->m_strName, word) || ContainsNoCase(r->m_strAddress, word);
-        break;
-      }
-      case FILTER_WORD_FROM:
-        matched[kind] = ContainsNoCase(message.m_strFromName, word) || ContainsNoCase(message.m_strFromAddr, word);
-        break;
-      case FILTER_WORD_SUBJECT:
-        matched[kind] = ContainsNoCase(message.m_strSubject, word);
-        break;
-    }
-  }
-  const bool bAllMatched = words.GetCount() > 0 && allMatched();
-  if (prefs.m_nFilterMode == FILTER_RETRIEVE_MATCHING) return bAllMatched;
-  if (prefs.m_nFilterMode == FILTER_IGNORE_MATCHING) return !bAllMatched;
-  return false;
-}
+bool CSyncEngine::PassesFilter(const CMessage& message) const { return MessagePassesFilter(MailPrefs(), message); }
 
 // The ids of every record, in position order. The position map is read in
 // pieces no larger than one request can deliver.
-LONG CMailSync::ReadRecordIds(CHandheldIds& rIds, bool& rCountFailed) {
+LONG CSyncEngine::ReadRecordIds(CHandheldIds& rIds, bool& rCountFailed) {
   WORD nCount = 0;
   rCountFailed = false;
   if (const LONG status = m_Link.Call(SyncGetDBRecordCount, m_nDbHandle, &nCount)) {

@@ -19,13 +19,17 @@ CMessageMgr* NewMessageStore() { return new (std::nothrow) CMessageMgr; }
 }  // namespace
 
 CMailSync::CMailSync(ProgressCallback pfnProgress, const void* pSyncProperties)
-    : m_pConverter(std::make_unique<CHHMailConverter>()),
-      m_pfnProgress(pfnProgress),
-      m_pfnMakeMessageStore(&NewMessageStore) {
+    : m_pfnMakeMessageStore(&NewMessageStore), m_pfnProgress(pfnProgress) {
   if (pSyncProperties) std::memcpy(m_SyncProps.data(), pSyncProperties, m_SyncProps.size());
 }
 
 CMailSync::~CMailSync() = default;
+
+CMailSettings& CMailSync::Settings() {
+  if (m_pSettings) return *m_pSettings;
+  if (!m_pOwnSettings) m_pOwnSettings = std::make_unique<CMailSettings>();
+  return *m_pOwnSettings;
+}
 
 LONG CMailSync::SendMail(CMessage* pMessage) { return Report(IDS_MAIL_NOT_SENT, pMessage); }
 LONG CMailSync::FindNextMail() { return Report(IDS_MAIL_NOT_FOUND, nullptr); }

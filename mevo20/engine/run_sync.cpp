@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "engine/mail_sync.h"
+#include "engine/sync_engine.h"
 #include "engine/record_buffer.h"
 #include "engine/run_lock.h"
 #include "engine/sent_outbox.h"
@@ -52,9 +52,16 @@ class CRunUserAccount {
 
 }  // namespace
 
+LONG CMailSync::RunSync() {
+  CSyncEngine engine(*this);
+  return engine.Run();
+}
+
+CSyncEngine::CSyncEngine(CMailSync& mail) : m_Mail(mail), m_pConverter(std::make_unique<CHHMailConverter>()) {}
+
 // Each step runs only while the run's status is 0, unless it is marked
 // "always".
-LONG CMailSync::RunSync() {
+LONG CSyncEngine::Run() {
   // First of all, before the run is registered: the conduit's folder is this
   // run's alone until it returns.
   CRunLock runLock(Properties().GetConduitDirectory());
@@ -77,7 +84,7 @@ LONG CMailSync::RunSync() {
   const CRunUserAccount userAccount(Settings());
 
   SyncYieldCycles(YIELD_BEFORE_LOGON);
-  LONG status = OpenMailSystem();
+  LONG status = m_Mail.OpenMailSystem();
   const bool bMailSystemOpen = status == 0;
 
   // A step that fails says why in the log; where it has not, the run says
@@ -130,7 +137,7 @@ LONG CMailSync::RunSync() {
   // Always (the link refuses these once it is lost): close the database, log
   // off, log the outcome, end the registration.
   if (bDatabaseOpen) m_Link.Call(CmCloseDatabase, m_nDbHandle);
-  if (bMailSystemOpen) CloseMailSystem();
+  if (bMailSystemOpen) m_Mail.CloseMailSystem();
   LogRunEnded(status != 0);
   m_Link.Call(CmEndRun, nRunHandle);
   return 0;
@@ -138,14 +145,14 @@ LONG CMailSync::RunSync() {
 
 // A new store, filled from the file when there is one; a missing or damaged
 // file leaves it empty or partly filled, without a log entry.
-LONG CMailSync::LoadMessageStore() {
-  m_pMessageMgr.reset(m_pfnMakeMessageStore());
+LONG CSyncEngine::LoadMessageStore() {
+  m_pMessageMgr.reset(m_Mail.m_pfnMakeMessageStore());
   if (!m_pMessageMgr) return MAIL_NO_MEMORY;
   m_pMessageMgr->Load(StorePath());
   return 0;
 }
 
-LONG CMailSync::OpenMailDb() {
+LONG CSyncEngine::OpenMailDb() {
   const CSyncPropertiesCopy properties = Properties();
   LONG status =
       m_Link.Call(CmOpenDatabase, static_cast<const char*>(properties.GetDatabaseName()), 0, &m_nDbHandle, kOpenMode);
@@ -160,28 +167,28 @@ LONG CMailSync::OpenMailDb() {
 
 // The preferences start at their defaults; a block that cannot be read
 // leaves them so, and only one that cannot be unpacked is logged.
-void CMailSync::ReadMailPrefs() {
-  m_pMailPrefs = std::make_unique<CFilter>();
+void CSyncEngine::ReadMailPrefs() {
+  m_Mail.m_pMailPrefs = std::make_unique<CFilter>();
   CRecordBuffer buffer;
   if (!buffer) return;
   const CSyncPropertiesCopy properties = Properties();
 
   const WORD prefId = properties.GetPreferenceSelector() != 0 ? PREFS_SYNC_ALTERNATE : PREFS_SYNC;
   HHPrefRequest request = buffer.PrefRequest(properties.GetCreator(), prefId);
-  if (m_Link.Call(SyncReadAppPreference, &request) == 0 && m_pConverter->UnpackPrefs(m_pMailPrefs.get(), &request) != 0)
+  if (m_Link.Call(SyncReadAppPreference, &request) == 0 && m_pConverter->UnpackPrefs(m_Mail.m_pMailPrefs.get(), &request) != 0)
     LogPrefsUnreadable();
 
   buffer.Zero();
   request = buffer.PrefRequest(properties.GetCreator(), PREFS_SIGNATURE);
   if (m_Link.Call(SyncReadAppPreference, &request) == 0) {
     const CString signature = m_pConverter->UnpackSignature(&request);
-    if (!signature.IsEmpty()) m_pMailPrefs->m_strSignature = signature;
+    if (!signature.IsEmpty()) m_Mail.m_pMailPrefs->m_strSignature = signature;
   }
 }
 
 // Every outbox record is sent through the desktop mail system and, once
 // sent, deleted from the handheld; a record whose sending failed stays.
-LONG CMailSync::SendOutbox() {
+LONG CSyncEngine::SendOutbox() {
   CRecordBuffer buffer;
   LONG result = buffer ? 0 : MAIL_NO_MEMORY;
   HHRecordRequest request = buffer.RecordRequest(m_nDbHandle, 0, CATEGORY_OUTBOX);
@@ -221,16 +228,16 @@ LONG CMailSync::SendOutbox() {
 // the moment the send returns, in one write made ready before the send: a
 // run cut off between the two is the only one that sends a message again,
 // since Simple MAPI cannot say whether it already took it.
-LONG CMailSync::SendOutboxRecord(HHRecordRequest& request, CSentOutbox& sent) {
+LONG CSyncEngine::SendOutboxRecord(HHRecordRequest& request, CSentOutbox& sent) {
   CMessage* pMessage = HoldNewMessage();
   LONG result = 0;
-  if (m_pConverter->UnpackMail(m_pMailPrefs.get(), pMessage, &request) != 0) {
+  if (m_pConverter->UnpackMail(m_Mail.m_pMailPrefs.get(), pMessage, &request) != 0) {
     result = MAIL_UNPACK_FAILED;
   } else {
     const CSentRecord record = CSentRecord::Of(request);
     const bool bSentBefore = sent.Contains(record);
     if (!bSentBefore) sent.PrepareToRemember();
-    if (bSentBefore || SendMail(pMessage) == 0) {
+    if (bSentBefore || m_Mail.SendMail(pMessage) == 0) {
       const bool bRemembered = sent.Remember(record);
       CMessage* pStored = nullptr;
       if (m_pMessageMgr->FindByRecordId(pMessage->m_nRecordId, &pStored) >= 0) pStored->m_bRemove = 1;
@@ -247,7 +254,7 @@ LONG CMailSync::SendOutboxRecord(HHRecordRequest& request, CSentOutbox& sent) {
   return result;
 }
 
-LONG CMailSync::WriteRecord(CMessage& message) {
+LONG CSyncEngine::WriteRecord(CMessage& message) {
   CRecordBuffer buffer;
   LONG status = MAIL_WRITE_FAILED;
   if (buffer) {
@@ -256,7 +263,7 @@ LONG CMailSync::WriteRecord(CMessage& message) {
     // handheld still has the old one, and a later run tries again.
     const BOOL bHHReadBefore = message.m_bHHRead;
     message.m_bHHRead = message.m_bRead;
-    if (m_pConverter->PackMail(m_pMailPrefs.get(), &message, &request) != 0) {
+    if (m_pConverter->PackMail(m_Mail.m_pMailPrefs.get(), &message, &request) != 0) {
       status = MAIL_PACK_FAILED;
     } else {
       status = m_Link.Call(CmWriteRecord, &request);
@@ -271,37 +278,33 @@ LONG CMailSync::WriteRecord(CMessage& message) {
   return status;
 }
 
-void CMailSync::SkipOversizedRecord(const HHRecordRequest& request) {
+void CSyncEngine::SkipOversizedRecord(const HHRecordRequest& request) {
   if (m_OversizedRecords.insert(DWORD{request.recordId}).second)
     LogRecordTooBig(request.recordId, request.recordSize, request.bufferSize);
 }
 
-bool CMailSync::SaveMessageStore() {
+bool CSyncEngine::SaveMessageStore() {
   if (!m_pMessageMgr || m_pMessageMgr->Save(StorePath()) == 0) return true;
   LogStoreNotSaved();
   return false;
 }
 
-CMailSettings& CMailSync::Settings() {
-  if (m_pSettings) return *m_pSettings;
-  if (!m_pOwnSettings) m_pOwnSettings = std::make_unique<CMailSettings>();
-  return *m_pOwnSettings;
-}
+CMailSettings& CSyncEngine::Settings() { return m_Mail.Settings(); }
 
-CSyncPropertiesCopy CMailSync::Properties() const {
+CSyncPropertiesCopy CSyncEngine::Properties() const {
   CSyncProperties block{};
-  std::memcpy(&block, m_SyncProps.data(), std::min(sizeof block, m_SyncProps.size()));
+  std::memcpy(&block, m_Mail.m_SyncProps.data(), std::min(sizeof block, m_Mail.m_SyncProps.size()));
   return CSyncPropertiesCopy(block);
 }
 
 // The conduit directory and the store's file name, joined as they stand.
-CString CMailSync::StorePath() const {
+CString CSyncEngine::StorePath() const {
   const CSyncPropertiesCopy properties = Properties();
   const CString name = properties.GetStoreFileName();
   return properties.GetConduitDirectory() + (name.IsEmpty() ? CString(kDefaultStoreFile) : name);
 }
 
-const CFilter& CMailSync::MailPrefs() const {
+const CFilter& CSyncEngine::MailPrefs() const {
   static const CFilter kDefaults;
-  return m_pMailPrefs ? *m_pMailPrefs : kDefaults;
+  return m_Mail.m_pMailPrefs ? *m_Mail.m_pMailPrefs : kDefaults;
 }

@@ -7,12 +7,9 @@
 #include <optional>
 
 #include "engine/sync_properties.h"
-#include "entry/mail_system_choice.h"
 #include "log/sync_log.h"
-#include "mailsys/mapi16_sync.h"
-#include "mailsys/mapi32_sync.h"
+#include "mailsys/mail_systems.h"
 #include "mailsys/mapi_thunk.h"
-#include "mailsys/vim_sync.h"
 #include "resources/conduit_strings.h"
 #include "settings/settings_paths.h"
 #include "ui/mail_setup_dlg.h"
@@ -21,36 +18,24 @@ namespace {
 
 constexpr const char* kScrambleKeyFile = "mevo20.ini";
 
-// Constructed from the callback and the sync properties, RunSync,
-// destroyed. Nothing when there is no memory for the object.
-template <typename Adapter>
-std::optional<LONG> RunAdapterOf(SyncProgressFn progress, const CSyncProperties& properties, CMailSettings& settings) {
-  std::unique_ptr<Adapter> adapter;
-  try {
-    adapter = std::make_unique<Adapter>(progress, &properties);
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
-  adapter->SetSettings(&settings);
-  return adapter->RunSync();
-}
-
-// Runs the adapter of the chosen mail system. Nothing when no adapter was
+// Runs the adapter of the chosen mail system: constructed from the callback
+// and the sync properties, RunSync, destroyed. Nothing when no adapter was
 // made: no mail system of this build (which the sync log tells the user),
 // or no memory for the object.
 std::optional<LONG> RunAdapter(eMailSystem system, SyncProgressFn progress, const CSyncProperties& properties,
                                CMailSettings& settings) {
-  switch (system) {
-    case eMailSystem::Mapi16:
-      return RunAdapterOf<CMapi16Sync>(progress, properties, settings);
-    case eMailSystem::Mapi32:
-      return RunAdapterOf<CMapi32Sync>(progress, properties, settings);
-    case eMailSystem::Vim:
-      return RunAdapterOf<CVimSync>(progress, properties, settings);
-    default:
-      LogNotConfigured();
-      return std::nullopt;
+  std::unique_ptr<CMailSync> adapter;
+  try {
+    adapter = MakeRunAdapter(system, progress, &properties);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
   }
+  if (!adapter) {
+    LogNotConfigured();
+    return std::nullopt;
+  }
+  adapter->SetSettings(&settings);
+  return adapter->RunSync();
 }
 
 }  // namespace

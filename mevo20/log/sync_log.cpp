@@ -144,6 +144,16 @@ void LogMailSystemError(UINT nStringId, const CMessage* pMessage) {
   AddDescription(pMessage);
 }
 
+LONG LogIfMailSystemFailed(LONG status, UINT nStringId, const CMessage* pMessage) {
+  if (status != 0) LogMailSystemError(nStringId, pMessage);
+  return status;
+}
+
+void LogLogonFailed(bool bCredentialMissing) {
+  LogMailSystemError(IDS_MAIL_LOGON_FAILED, nullptr);
+  if (bCredentialMissing) LogMailSystemError(IDS_MAIL_USER_MISSING, nullptr);
+}
+
 void LogNote(UINT nStringId, const CMessage* pMessage) {
   AddHeader();
   AddString(nStringId, LOG_TEXT);

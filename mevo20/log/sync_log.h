@@ -69,5 +69,11 @@ LONG RunExplained(UINT nStepString, Step step) {
 void LogStoreNotSaved();
 // A desktop mail-system operation failed with string nStringId.
 void LogMailSystemError(UINT nStringId, const CMessage* pMessage);
+// A desktop mail-system operation ended with status: a failure (nonzero) is
+// logged with string nStringId. Gives the status back.
+LONG LogIfMailSystemFailed(LONG status, UINT nStringId, const CMessage* pMessage);
+// A logon to the desktop mail system failed: the failure, then, when a
+// credential the adapter needs is empty, that the user must enter it.
+void LogLogonFailed(bool bCredentialMissing);
 // A note such as "truncated on the handheld" about a message.
 void LogNote(UINT nStringId, const CMessage* pMessage);

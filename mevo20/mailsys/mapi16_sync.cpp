@@ -21,11 +21,6 @@ ThunkWord Address(T* pointer) {
 
 ThunkWord Value(DWORD value) { return static_cast<ThunkWord>(value); }
 
-LONG Reported(LONG status, UINT nStringId, const CMessage* pMessage) {
-  if (status != 0) LogMailSystemError(nStringId, pMessage);
-  return status;
-}
-
 // A resolved display name that holds a single quote comes enclosed in
 // quotes: its first and last characters go. One too short to hold both
 // gives the empty name.
@@ -65,16 +60,13 @@ LONG CMapi16Sync::OpenMailSystem() {
     ThunkWord block[] = {Address(user.data()), Address(password.data())};
     status = Request(THUNK_LOGON, block, {0, 1});
   }
-  if (status != 0) {
-    LogMailSystemError(IDS_MAIL_LOGON_FAILED, nullptr);
-    if (UserAccount().IsEmpty() || Password().IsEmpty()) LogMailSystemError(IDS_MAIL_USER_MISSING, nullptr);
-  }
+  if (status != 0) LogLogonFailed(UserAccount().IsEmpty() || Password().IsEmpty());
   return status;
 }
 
 LONG CMapi16Sync::CloseMailSystem() {
   const LONG status = g_pfnMapiThunk ? Request(THUNK_LOGOFF, nullptr, {}) : MAIL_LIBRARY_MISSING;
-  return Reported(status, IDS_MAIL_LOGOFF_FAILED, nullptr);
+  return LogIfMailSystemFailed(status, IDS_MAIL_LOGOFF_FAILED, nullptr);
 }
 
 LONG CMapi16Sync::SendMail(CMessage* pMessage) {
@@ -83,7 +75,7 @@ LONG CMapi16Sync::SendMail(CMessage* pMessage) {
   ThunkWord block[] = {Address(&outMessage)};
   const LONG status = Request(THUNK_SEND, block, {0});
   ReleaseDesktopMail();
-  return Reported(status, IDS_MAIL_NOT_SENT, pMessage);
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_SENT, pMessage);
 }
 
 LONG CMapi16Sync::FindNextMail() {
@@ -94,7 +86,7 @@ LONG CMapi16Sync::FindNextMail() {
 
 LONG CMapi16Sync::DeleteMail() {
   ThunkWord block[] = {Address(m_szCurMailId)};
-  return Reported(Request(THUNK_DELETE, block, {0}), IDS_MAIL_NOT_DELETED, m_pCurMessage.get());
+  return LogIfMailSystemFailed(Request(THUNK_DELETE, block, {0}), IDS_MAIL_NOT_DELETED, m_pCurMessage.get());
 }
 
 LONG CMapi16Sync::MarkMailRead() {
@@ -102,7 +94,7 @@ LONG CMapi16Sync::MarkMailRead() {
   ThunkWord block[] = {Address(m_szCurMailId), Address(&m_pReadMessage), Value(MAPI_ENVELOPE_ONLY)};
   const LONG status = Request(THUNK_READ, block, {0, 1});
   if (status == 0) FreeMail();
-  return Reported(status, IDS_MAIL_NOT_MARKED_READ, m_pCurMessage.get());
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_MARKED_READ, m_pCurMessage.get());
 }
 
 LONG CMapi16Sync::ReadMail() {
@@ -114,7 +106,7 @@ LONG CMapi16Sync::ReadMail() {
     ConvertDesktopMail(m_pCurMessage.get());
     FreeMail();
   }
-  return Reported(status, IDS_MAIL_NOT_READ, nullptr);
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_READ, nullptr);
 }
 
 LONG CMapi16Sync::FreeMail() {
@@ -122,7 +114,7 @@ LONG CMapi16Sync::FreeMail() {
   ThunkWord block[] = {Address(&m_pReadMessage), Value(THUNK_FREE_MESSAGE)};
   const LONG status = Request(THUNK_FREE, block, {0});
   m_pReadMessage = nullptr;
-  return Reported(status, IDS_MAIL_NOT_FREED, nullptr);
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_FREED, nullptr);
 }
 
 LONG CMapi16Sync::ResolveName(const CString& strName, std::unique_ptr<CString>& rpDisplayName,

@@ -15,11 +15,6 @@ namespace {
 // Time handed to the sync manager around the logon, which may be slow.
 enum : WORD { YIELD_BEFORE_LOGON = 1000, YIELD_AFTER_LOGON = 10 };
 
-LONG Reported(LONG status, UINT nStringId, const CMessage* pMessage) {
-  if (status != 0) LogMailSystemError(nStringId, pMessage);
-  return status;
-}
-
 // Simple MAPI takes its texts as writable pointers; it gets copies.
 std::string Writable(const CString& text) { return text.str(); }
 
@@ -57,10 +52,7 @@ LONG CMapi32Sync::OpenMailSystem() {
     if (logon) status = static_cast<LONG>(logon(0, profile.data(), password.data(), flags, 0, &m_hMapiSession));
     SyncYieldCycles(YIELD_AFTER_LOGON);
   }
-  if (status != 0) {
-    LogMailSystemError(IDS_MAIL_LOGON_FAILED, nullptr);
-    if (Profile().IsEmpty() || Password().IsEmpty()) LogMailSystemError(IDS_MAIL_USER_MISSING, nullptr);
-  }
+  if (status != 0) LogLogonFailed(Profile().IsEmpty() || Password().IsEmpty());
   return status;
 }
 
@@ -73,7 +65,7 @@ LONG CMapi32Sync::CloseMailSystem() {
     FreeLibrary(m_hMapiLib);
     m_hMapiLib = nullptr;
   }
-  return Reported(status, IDS_MAIL_LOGOFF_FAILED, nullptr);
+  return LogIfMailSystemFailed(status, IDS_MAIL_LOGOFF_FAILED, nullptr);
 }
 
 LONG CMapi32Sync::SendMail(CMessage* pMessage) {
@@ -82,7 +74,7 @@ LONG CMapi32Sync::SendMail(CMessage* pMessage) {
   if (const auto send = Entry<LPMAPISENDMAIL>("MAPISendMail"))
     status = static_cast<LONG>(send(m_hMapiSession, 0, &m_OutMessage, 0, 0));
   ReleaseDesktopMail();
-  return Reported(status, IDS_MAIL_NOT_SENT, pMessage);
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_SENT, pMessage);
 }
 
 LONG CMapi32Sync::FindNextMail() {
@@ -97,7 +89,7 @@ LONG CMapi32Sync::DeleteMail() {
   LONG status = MAIL_LIBRARY_MISSING;
   if (const auto remove = Entry<LPMAPIDELETEMAIL>("MAPIDeleteMail"))
     status = static_cast<LONG>(remove(m_hMapiSession, 0, m_szCurMailId, 0, 0));
-  return Reported(status, IDS_MAIL_NOT_DELETED, m_pCurMessage.get());
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_DELETED, m_pCurMessage.get());
 }
 
 LONG CMapi32Sync::MarkMailRead() {
@@ -106,7 +98,7 @@ LONG CMapi32Sync::MarkMailRead() {
   if (const auto read = Entry<LPMAPIREADMAIL>("MAPIReadMail"))
     status = static_cast<LONG>(read(m_hMapiSession, 0, m_szCurMailId, MAPI_ENVELOPE_ONLY, 0, &m_pReadMessage));
   if (status == 0) FreeMail();
-  return Reported(status, IDS_MAIL_NOT_MARKED_READ, m_pCurMessage.get());
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_MARKED_READ, m_pCurMessage.get());
 }
 
 LONG CMapi32Sync::ReadMail() {
@@ -119,7 +111,7 @@ LONG CMapi32Sync::ReadMail() {
     ConvertDesktopMail(m_pCurMessage.get());
     FreeMail();
   }
-  return Reported(status, IDS_MAIL_NOT_READ, nullptr);
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_READ, nullptr);
 }
 
 LONG CMapi32Sync::FreeMail() {
@@ -127,7 +119,7 @@ LONG CMapi32Sync::FreeMail() {
   LONG status = MAIL_LIBRARY_MISSING;
   if (const auto free = Entry<LPMAPIFREEBUFFER>("MAPIFreeBuffer")) status = static_cast<LONG>(free(m_pReadMessage));
   m_pReadMessage = nullptr;
-  return Reported(status, IDS_MAIL_NOT_FREED, nullptr);
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_FREED, nullptr);
 }
 
 LONG CMapi32Sync::ResolveName(const CString& strName, std::unique_ptr<CString>& rpDisplayName,

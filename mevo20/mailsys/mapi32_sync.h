@@ -9,10 +9,12 @@
 // The module name the library is loaded by.
 constexpr const char* MAPI32_LIBRARY = "Mapi32.dll";
 // Logon flags: a sync run asks for a new session and the newest mail; the
-// setup dialog's logon test passes only 0x10, which both pass unchanged.
-constexpr FLAGS MAPI_LOGON_FLAG_0X10 = 0x10;
-constexpr FLAGS MAPI_RUN_LOGON_FLAGS = MAPI_FORCE_DOWNLOAD | MAPI_NEW_SESSION | MAPI_LOGON_FLAG_0X10;
-constexpr FLAGS MAPI_SETUP_LOGON_FLAGS = MAPI_LOGON_FLAG_0X10;
+// setup dialog's logon test passes only the conduit's own flag. That flag
+// has no published Simple MAPI meaning: every logon of the conduit has
+// always passed it, and it is passed unchanged.
+constexpr FLAGS MAPI_CONDUIT_LOGON_FLAG = 0x10;
+constexpr FLAGS MAPI_RUN_LOGON_FLAGS = MAPI_FORCE_DOWNLOAD | MAPI_NEW_SESSION | MAPI_CONDUIT_LOGON_FLAG;
+constexpr FLAGS MAPI_SETUP_LOGON_FLAGS = MAPI_CONDUIT_LOGON_FLAG;
 
 class CMapi32Sync : public CMapiCommon {
  public:

@@ -62,8 +62,7 @@ LONG CMapiCommon::TakeFoundMailId(LONG status, const char (&found)[CUR_MAIL_ID_S
   }
   if (status == 0 && !std::memchr(found, '\0', sizeof found)) status = MAPI_E_FAILURE;
   if (status == 0) std::memcpy(m_szCurMailId, found, sizeof found);
-  if (status != 0) LogMailSystemError(IDS_MAIL_NOT_FOUND, nullptr);
-  return status;
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_FOUND, nullptr);
 }
 
 void CMapiCommon::DeleteAttachmentFiles() {

@@ -20,10 +20,6 @@ class CMapiCommon : public CMailSync {
  public:
   int KeepsMailIds() override;
 
-  // The settings the logon reads (Profile, Password, ...): the library's
-  // settings object during a run, the values being edited in the setup
-  // dialog. Without them every credential counts as empty.
-
  protected:
   CMapiCommon(ProgressCallback pfnProgress, const void* pSyncProperties);
   CMapiCommon();
@@ -38,6 +34,9 @@ class CMapiCommon : public CMailSync {
   void SetMailTime(const CTime* pTime) override;
   void ReleaseDesktopMail() override;
 
+  // The credentials the logon reads: from the library's settings object
+  // during a run, from the values being edited in the setup dialog; empty
+  // without either.
   CString Profile();
   CString Password();
 

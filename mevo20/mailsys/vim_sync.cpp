@@ -11,11 +11,6 @@
 
 namespace {
 
-LONG Reported(LONG status, UINT nStringId, const CMessage* pMessage) {
-  if (status != 0) LogMailSystemError(nStringId, pMessage);
-  return status;
-}
-
 VIMREF AsVimRef(const MailRef& ref) { return {ref.dwLow, ref.dwHigh}; }
 MailRef AsMailRef(const VIMREF& ref) { return {ref.dwLow, ref.dwHigh}; }
 
@@ -53,10 +48,7 @@ LONG CVimSync::OpenMailSystem() {
     const auto openInbox = Entry<LPVIMOPENMESSAGECONTAINER>("VIMOpenMessageContainer");
     status = openInbox ? openInbox(m_hVimSession, nullptr, &m_hVimContainer) : MAIL_LIBRARY_MISSING;
   }
-  if (status != 0) {
-    LogMailSystemError(IDS_MAIL_LOGON_FAILED, nullptr);
-    if (Settings().GetPassword().IsEmpty()) LogMailSystemError(IDS_MAIL_USER_MISSING, nullptr);
-  }
+  if (status != 0) LogLogonFailed(Settings().GetPassword().IsEmpty());
   return status;
 }
 
@@ -72,7 +64,7 @@ LONG CVimSync::CloseMailSystem() {
     FreeLibrary(m_hVimLib);
     m_hVimLib = nullptr;
   }
-  return Reported(status, IDS_MAIL_LOGOFF_FAILED, nullptr);
+  return LogIfMailSystemFailed(status, IDS_MAIL_LOGOFF_FAILED, nullptr);
 }
 
 LONG CVimSync::SendMail(CMessage* pMessage) {
@@ -90,7 +82,7 @@ LONG CVimSync::SendMail(CMessage* pMessage) {
     // A sent message belongs to VIM; one that was not sent is closed here.
     if (status != 0) CloseVimMessage();
   }
-  return Reported(status, IDS_MAIL_NOT_SENT, pMessage);
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_SENT, pMessage);
 }
 
 void CVimSync::CloseVimMessage() {
@@ -115,7 +107,7 @@ LONG CVimSync::FindNextMail() {
     status = FetchBatch();
   }
   if (status == 0 && m_wEnumCount > 0) m_CurMailRef = AsMailRef(m_EnumRefs[m_wEnumIndex]);
-  return Reported(status, IDS_MAIL_NOT_FOUND, nullptr);
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_FOUND, nullptr);
 }
 
 // Every fetch asks for a whole batch, and a fetch that delivers nothing ends
@@ -154,7 +146,7 @@ LONG CVimSync::OnCurrentMail(const char* pszFunction, UINT nFailureString) {
   static_assert(std::is_same_v<VIMREMOVEMESSAGE, VIMMARKMESSAGEASREAD>);
   const auto call = Entry<LPVIMREMOVEMESSAGE>(pszFunction);
   const LONG status = call ? call(m_hVimContainer, AsVimRef(m_CurMailRef)) : MAIL_LIBRARY_MISSING;
-  return Reported(status, nFailureString, m_pCurMessage.get());
+  return LogIfMailSystemFailed(status, nFailureString, m_pCurMessage.get());
 }
 
 LONG CVimSync::ReadMail() {
@@ -167,7 +159,7 @@ LONG CVimSync::ReadMail() {
     ConvertDesktopMail(m_pCurMessage.get());
     CloseVimMessage();
   }
-  return Reported(status, IDS_MAIL_NOT_READ, nullptr);
+  return LogIfMailSystemFailed(status, IDS_MAIL_NOT_READ, nullptr);
 }
 
 LONG CVimSync::MailControl(void*, LONG) { return 0; }

@@ -1,29 +1,16 @@
 #include "settings/settings_paths.h"
 
+#include "classlib/path_text.h"
 #include "os/host_ext.h"
 #include "resources/conduit_strings.h"
 
-namespace {
-
-bool EndsWithSeparator(const CString& text) {
-  return !text.IsEmpty() && os_paths::IsSeparator(text[text.GetLength() - 1]);
-}
-
-int LastSeparator(const CString& text) {
-  for (int i = text.GetLength() - 1; i >= 0; --i)
-    if (os_paths::IsSeparator(text[i])) return i;
-  return -1;
-}
-
-}  // namespace
-
 CString WithTrailingSeparator(const CString& text) {
-  return text.IsEmpty() || EndsWithSeparator(text) ? text : text + os_paths::kHostSeparator;
+  return text.IsEmpty() || kd::EndsWithSeparator(text) ? text : text + os_paths::kHostSeparator;
 }
 
 CString FolderOf(const char* path) {
   const CString text(path);
-  return text.Left(LastSeparator(text) + 1);
+  return text.Left(kd::NameStart(text));
 }
 
 CString SyncIniPath(const char* conduitDirectory) {
@@ -31,8 +18,8 @@ CString SyncIniPath(const char* conduitDirectory) {
   CString path(conduitDirectory);
   if (path.Find(fileName) < 0) {
     // Climb from the conduit's folder to the user's.
-    if (EndsWithSeparator(path)) path = path.Left(path.GetLength() - 1);
-    if (LastSeparator(path) >= 0) path = FolderOf(path);
+    if (kd::EndsWithSeparator(path)) path = path.Left(path.GetLength() - 1);
+    if (kd::NameStart(path) > 0) path = FolderOf(path);
   } else if (path.Right(fileName.GetLength()) == fileName) {
     return path;
   }

@@ -87,7 +87,6 @@ class CMemoryDesktop : public CMailSync {
   LONG OpenMailSystem() override;
   LONG CloseMailSystem() override;
 
-  using CMailSync::m_nDbHandle;
   using CMailSync::m_pCurMessage;
   using CMailSync::m_pfnMakeMessageStore;
   using CMailSync::m_szCurMailId;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "engine/sync_engine.h"
 #include "engine_world.h"
 #include "test_support/bytes.h"
 
@@ -407,8 +408,8 @@ TEST(EngineExchange, AWalkEndsWhileMailKeepsArrivingAndTheRestComesNextRun) {
   EXPECT_EQ(world.Run(), 0);
   EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
   const std::size_t nCopied = world.Records().size() - 2;
-  EXPECT_GE(nCopied, CMailSync::kNewMailPerWalk);
-  EXPECT_LE(nCopied, CMailSync::kNewMailPerWalk + 2);
+  EXPECT_GE(nCopied, CSyncEngine::kNewMailPerWalk);
+  EXPECT_LE(nCopied, CSyncEngine::kNewMailPerWalk + 2);
   const auto stillThere = [&](const std::string& subject) {
     for (const HHRecord& r : world.Records())
       if (r.bytes.find(subject) != std::string::npos) return true;

@@ -16,6 +16,14 @@ const std::string kRecordUnreadable = LogLine(8, "   - No se ha podido leer el r
 
 // The line that says where a run stopped when the failing step logged
 // nothing of its own.
+// Closes every database the handheld still has open; how many were open.
+int CloseOpenDatabases() {
+  int closed = 0;
+  for (int handle = 1; handle <= 0xFF; ++handle)
+    if (CmCloseDatabase(static_cast<std::uint8_t>(handle)) == CM_OK) ++closed;
+  return closed;
+}
+
 std::string Stopped(int kind, const std::string& step, long status) {
   return kHeader + LogLine(kind, "   - La sincronizaci\xF3n se ha detenido: no se ha podido " + step + " (estado " +
                                      std::to_string(status) + ").");
@@ -314,7 +322,7 @@ TEST(EngineRun, ALinkErrorStopsAllFurtherHandheldCalls) {
     EXPECT_EQ(world.Run(), 0) << c.function;
     EXPECT_EQ(world.NewLog(), kRunStarted + c.log) << c.function;
     EXPECT_EQ(world.Records(), mirrored) << c.function;
-    EXPECT_EQ(CmCloseDatabase(world.adapter->m_nDbHandle), CM_OK) << c.function << ": database left open";
+    EXPECT_EQ(CloseOpenDatabases(), 1) << c.function << ": database left open";
     EXPECT_EQ(CmEndRun(before + 1), CM_OK) << c.function << ": registration left";
 
     // A later run puts things right.

@@ -9,9 +9,9 @@
 
 #include "engine/sync_properties.h"
 #include "entry/conduit_library.h"
-#include "entry/mail_system_choice.h"
 #include "fake_host_app.h"
 #include "kvlog20.h"
+#include "mailsys/mail_systems.h"
 #include "os/controls.h"
 #include "os/modules.h"
 #include "os/paths.h"

@@ -134,3 +134,21 @@ TEST(TextOps, ReplaceAllContinuesAfterTheReplacement) {
 }
 
 }  // namespace
+
+TEST(TextOps, SwapWordAndSwapLongReverseTheBytes) {
+  const struct {
+    WORD word, swappedWord;
+    DWORD dword, swappedDword;
+  } cases[] = {
+      {0x1234, 0x3412, 0x12345678, 0x78563412},
+      {0x00FF, 0xFF00, 0x000000FF, 0xFF000000},
+      {0x0000, 0x0000, 0x00000000, 0x00000000},
+      {0xA55A, 0x5AA5, 0xDEADBEEF, 0xEFBEADDE},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SwapWord(c.word), c.swappedWord) << std::hex << c.word;
+    EXPECT_EQ(SwapWord(c.swappedWord), c.word) << std::hex << c.swappedWord;
+    EXPECT_EQ(SwapLong(c.dword), c.swappedDword) << std::hex << c.dword;
+    EXPECT_EQ(SwapLong(c.swappedDword), c.dword) << std::hex << c.swappedDword;
+  }
+}

@@ -24,3 +24,10 @@ void ReplaceAll(CString& s, const CString& find, const CString& replacement) {
   out.append(text, from, std::string::npos);
   s = CString(std::move(out));
 }
+
+WORD SwapWord(WORD value) { return static_cast<WORD>(((value & 0x00FFu) << 8) | ((value & 0xFF00u) >> 8)); }
+
+DWORD SwapLong(DWORD value) {
+  return static_cast<DWORD>(((value & 0x000000FFu) << 24) | ((value & 0x0000FF00u) << 8) |
+                            ((value & 0x00FF0000u) >> 8) | ((value & 0xFF000000u) >> 24));
+}

@@ -5,7 +5,7 @@
 #include "classlib/cp1252_literal.h"
 #include "classlib/data_exchange.h"
 #include "classlib/dialog_template.h"
-#include "mailsys/adapters.h"
+#include "mailsys/mail_systems.h"
 #include "resources/conduit_strings.h"
 #include "settings/mail_settings.h"
 #include "settings/settings_paths.h"
@@ -74,16 +74,6 @@ constexpr CFieldBit kFieldBits[] = {
 
 // What the configuration record asks of the next run.
 enum : std::int32_t { PREFERENCES_NORMAL = 1, PREFERENCES_DESKTOP_OVERWRITES = 2 };
-
-// The adapter that tests a logon for the interface, made the way the setup
-// dialog makes it (its default constructor); null for "mapi", which is saved
-// without a test, and for any interface without an adapter.
-std::unique_ptr<CMailSync> MakeTestAdapter(const CString& strInterface) {
-  if (strInterface.CompareNoCase("mapi32") == 0) return std::make_unique<CMapi32Sync>();
-  if (strInterface.CompareNoCase("vim") == 0 || strInterface.CompareNoCase("vim32") == 0)
-    return std::make_unique<CVimSync>();
-  return nullptr;
-}
 
 bool IsNotApplicable(const CString& text) { return text == ConduitString(IDS_NOT_APPLICABLE); }
 
@@ -270,9 +260,10 @@ void CMailSetupDlg::OnOK() {
   Profiles().GetWindowText(m_strProfile);
 
   if (IsDlgButtonChecked(IDC_ACTIVATE) == BST_CHECKED) {
-    if (entry->m_strInterface.CompareNoCase("mapi") == 0) {
+    const eMailSystem system = ChooseMailSystem(entry->m_strInterface);
+    if (system == eMailSystem::Mapi16) {
       WriteDialogValues();
-    } else if (std::unique_ptr<CMailSync> adapter = MakeTestAdapter(entry->m_strInterface)) {
+    } else if (std::unique_ptr<CMailSync> adapter = MakeTestAdapter(system)) {
       if (!TestLogonOrAsk(*adapter)) return;
       WriteDialogValues();
     }

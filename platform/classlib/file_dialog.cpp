@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "classlib/cp1252_literal.h"
+#include "classlib/path_text.h"
 #include "os/collate.h"
 #include "os/dirs.h"
 #include "os/files.h"
@@ -39,10 +40,6 @@ const CDialogTemplate kFileOpenTemplate =
                        "MS Sans Serif", 8, 36, 24, 264, 134, kFileOpenItems);
 const CDialogTemplateRegistration kFileOpenRegistration(kFileOpenTemplate);
 
-bool EndsWithSeparator(const CString& path) {
-  return !path.IsEmpty() && os_paths::IsSeparator(path[path.GetLength() - 1]);
-}
-
 // The root part of an absolute path: "/" here, "C:\" on Windows.
 int RootLength(const CString& path) {
   for (int i = 0; i < path.GetLength(); ++i)
@@ -51,7 +48,7 @@ int RootLength(const CString& path) {
 }
 
 CString Join(const CString& folder, const CString& name) {
-  return EndsWithSeparator(folder) ? folder + name : folder + os_paths::kHostSeparator + name;
+  return kd::EndsWithSeparator(folder) ? folder + name : folder + os_paths::kHostSeparator + name;
 }
 
 // The absolute form, without a trailing separator unless it is the root;
@@ -63,7 +60,7 @@ CString FolderPath(const char* path) {
   CString folder(full);
   const DWORD attributes = GetFileAttributesA(folder);
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return CString();
-  while (folder.GetLength() > RootLength(folder) && EndsWithSeparator(folder)) folder = folder.Left(folder.GetLength() - 1);
+  while (folder.GetLength() > RootLength(folder) && kd::EndsWithSeparator(folder)) folder = folder.Left(folder.GetLength() - 1);
   return folder;
 }
 
@@ -76,11 +73,7 @@ std::vector<CString> PathFromRoot(const CString& folder) {
   return path;
 }
 
-CString NameOf(const CString& path) {
-  int start = path.GetLength();
-  while (start > 0 && !os_paths::IsSeparator(path[start - 1])) --start;
-  return path.Mid(start);
-}
+CString NameOf(const CString& path) { return path.Mid(kd::NameStart(path)); }
 
 bool SortsBefore(const CString& a, const CString& b) {
   return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_LESS_THAN;

@@ -25,9 +25,21 @@ deny_rules=(
   "mevo20/mailsys    mevo20/entry mevo20/ui"
 )
 
-# The conduit's folders from the top down: each includes only itself and
-# the folders after it (the two mevo20 rules above are part of this order).
-mevo20_order=(tools entry ui mailsys engine handheld prefs settings log text resources store)
+# Each library's folders from the top down: a folder includes only itself and
+# the folders after it. The order is strict: of two neighbours, only the
+# upper one may include the lower (the two mevo20 rules above are part of
+# the conduit's order). The conduit's folders are listed once, in the order
+# its CMakeLists.txt builds them (KD_MEVO20_PARTS); its tool sits above them
+# and its message store below.
+mevo20_parts=$(sed -n 's/^set(KD_MEVO20_PARTS \(.*\))$/\1/p' "$root/mevo20/CMakeLists.txt")
+if [ -z "$mevo20_parts" ]; then
+  echo "include_graph: no set(KD_MEVO20_PARTS ...) in mevo20/CMakeLists.txt" >&2
+  exit 2
+fi
+layer_orders=(
+  "mevo20  tool $mevo20_parts store"
+  "ledra20 tool tables dates core"
+)
 
 # The published headers of the sync manager's libraries, which the conduit
 # is built against as it would be against the real ones.
@@ -87,12 +99,14 @@ resolve() {  # resolve FILE INCLUDE: sets target to the repository path of the i
 }
 
 index=""
-order_index() {  # order_index PATH: sets index to the place of PATH's folder in mevo20_order, or ""
-  local folder=${1#mevo20/} i
+order_index() {  # order_index PATH LIBRARY FOLDER...: sets index to the place of PATH's folder among the FOLDERs, or ""
+  local folder=${1#"$2"/} i=0 item
   folder=${folder%%/*}
+  shift 2
   index=""
-  for i in "${!mevo20_order[@]}"; do
-    [ "${mevo20_order[$i]}" = "$folder" ] && index=$i
+  for item in "$@"; do
+    [ "$item" = "$folder" ] && index=$i
+    i=$((i + 1))
   done
 }
 
@@ -122,14 +136,20 @@ check() {  # check FILE TARGET: sets broken to the first rule the include breaks
       return
     fi
   done
-  if under "$1" mevo20 && under "$2" mevo20; then
-    order_index "$1"
+  local order library folders
+  for order in "${layer_orders[@]}"; do
+    read -r library folders <<<"$order"
+    under "$1" "$library" && under "$2" "$library" || continue
+    # shellcheck disable=SC2086  # the folders are words
+    order_index "$1" "$library" $folders
     mine=$index
-    order_index "$2"
+    # shellcheck disable=SC2086
+    order_index "$2" "$library" $folders
     if [ -n "$mine" ] && [ -n "$index" ] && [ "$index" -lt "$mine" ]; then
-      broken="the conduit's folders include only those after them: ${mevo20_order[*]}"
+      broken="the folders of $library include only those after them: $folders"
+      return
     fi
-  fi
+  done
 }
 
 cd "$root" || exit 2
