@@ -88,11 +88,13 @@ class CCrashWorld : public CMailWorld {
     }
   }
 
-  // syncmgr run with the file-call shim preloaded and the shim's settings;
-  // gives the outcome as the shell saw it (137 when the shim killed it).
+  // syncmgr run with the file-call shim preloaded and the shim's settings,
+  // counting the calls on the files of this world alone; gives the outcome
+  // as the shell saw it (137 when the shim killed it).
   Outcome ShimmedRun(const std::string& shimSettings) const {
     return Syncmgr({"run", "--conduit", BuildPath("lib/libMevo20.so"), "--user", User(), "--handheld", Handheld()},
-                   "LD_PRELOAD=" + Quote(BuildPath("lib/libfile_call_shim.so")) + " " + shimSettings);
+                   "LD_PRELOAD=" + Quote(BuildPath("lib/libfile_call_shim.so")) +
+                       " KD_SHIM_ROOT=" + Quote(m_dir.Root().string()) + " " + shimSettings);
   }
 
   std::string TracePath() const { return m_dir.Path("trace"); }

@@ -2,6 +2,10 @@
  * (a file created or truncated, written, synced, renamed, linked, removed; a
  * folder made or removed) and, as the environment asks,
  *
+ *   KD_SHIM_ROOT=FOLDER    counts (and traces, kills at, fails) only the calls
+ *                          on paths inside FOLDER, so that the files of the
+ *                          world outside it (a window registry cleaning up
+ *                          after other processes) do not shift the count;
  *   KD_SHIM_TRACE=FILE     appends one line per such call to FILE:
  *                          "<n> <call> <path>[ <second path>]"; a sync of a
  *                          folder shows as "fsyncdir <folder>";
@@ -101,7 +105,15 @@ static int Injected(const char* call, const char* a, const char* b) {
 
 /* Counts a call; kills the process at the chosen one. Returns the errno the
  * call is to fail with, or 0 to let it run. */
+static int Inside(const char* path) {
+  const char* root = getenv("KD_SHIM_ROOT");
+  if (!root || !*root) return 1;
+  const size_t len = strlen(root);
+  return path && strncmp(path, root, len) == 0 && (path[len] == '/' || path[len] == '\0');
+}
+
 static int Step(const char* call, const char* a, const char* b) {
+  if (!Inside(a) && !Inside(b)) return 0;
   const long n = atomic_fetch_add(&g_calls, 1) + 1;
   Trace(n, call, a, b);
   const long killAt = EnvNumber("KD_SHIM_KILL_AT");
