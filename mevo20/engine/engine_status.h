@@ -15,6 +15,9 @@ constexpr LONG MAIL_UNPACK_FAILED = 0x1010;
 // The mail library, the thunk or one of the library's entry points is not
 // available.
 constexpr LONG MAIL_LIBRARY_MISSING = 0x1100;
+// Another run of the same user held the conduit's folder for longer than a
+// run waits: this run did nothing, not even register with the sync manager.
+constexpr LONG MAIL_SYNC_BUSY = 0x1103;
 
 // The link to the handheld is gone: the run must not talk to it any more.
 constexpr bool IsLinkError(LONG status) { return status != -1 && (status & CM_LINK_ERROR_BIT) != 0; }

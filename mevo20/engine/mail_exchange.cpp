@@ -117,7 +117,7 @@ LONG CSyncEngine::FetchDesktopInbox() {
   // unchanged id again costs nothing; clearing every id first would make
   // the store move each message in its indexes twice.)
   std::unordered_set<const CMessage*> shown;
-  const auto endPass = [&](LONG status) {
+  const auto endPass = [&](LONG status, bool bWholeInbox = true) {
     if (!bKeepsIds)
       for (CMessage* m : stored)
         if (!shown.count(m)) {
@@ -126,16 +126,18 @@ LONG CSyncEngine::FetchDesktopInbox() {
         }
     // An inbox not read to its end says nothing about the messages not yet
     // met: they stay in the store.
-    if (status != 0)
+    if (status != 0 || !bWholeInbox)
       for (CMessage* m : unconfirmed) m->m_bRemove = 0;
     return status;
   };
 
+  std::size_t nMeetable = stored.size() + kNewMailPerWalk;
   ClearCurMail();
   SyncYieldCycles(YIELD_PER_MESSAGE);
   LONG status = m_Mail.FindNextMail();
   while (status == 0) {
     if (NoCurMail()) return endPass(0);
+    if (nMeetable-- == 0) return endPass(0, false);
     SyncYieldCycles(YIELD_PER_MESSAGE);
     status = ReadDesktopMail();
     SyncYieldCycles(YIELD_PER_MESSAGE);

@@ -8,6 +8,7 @@
 
 #include "engine/sync_engine.h"
 #include "engine/record_buffer.h"
+#include "engine/run_lock.h"
 #include "engine/sent_outbox.h"
 #include "engine/sync_properties.h"
 #include "handheld/hh_categories.h"
@@ -61,6 +62,11 @@ CSyncEngine::CSyncEngine(CMailSync& mail) : m_Mail(mail), m_pConverter(std::make
 // Each step runs only while the run's status is 0, unless it is marked
 // "always".
 LONG CSyncEngine::Run() {
+  // First of all, before the run is registered: the conduit's folder is this
+  // run's alone until it returns.
+  CRunLock runLock(Properties().GetConduitDirectory());
+  if (!runLock.Acquire()) return MAIL_SYNC_BUSY;
+
   DWORD nRunHandle = 0;
   if (const LONG registration = CmBeginRun(&nRunHandle)) return registration;
 
@@ -122,6 +128,10 @@ LONG CSyncEngine::Run() {
   SyncYieldCycles(YIELD_AROUND_STORE);
   const bool bStoreSaved = SaveMessageStore();
   SyncYieldCycles(YIELD_AROUND_STORE);
+  // A store that is not on the disk fails the run: its pairings and the
+  // mail it took are not remembered, and the user must hear of it (the
+  // next run takes the same changes again from the last good store).
+  if (!bStoreSaved && status == 0) status = MAIL_WRITE_FAILED;
   if (m_bChangesTaken && bStoreSaved) m_Link.Call(CmClearChanges, m_nDbHandle);
 
   // Always (the link refuses these once it is lost): close the database, log
@@ -214,7 +224,10 @@ LONG CSyncEngine::SendOutbox() {
 
 // What was sent is remembered before its record is deleted, so that a
 // deletion that fails (or never happens) never makes a later run send the
-// message again; that run only deletes the record.
+// message again; that run only deletes the record. The memory is written
+// the moment the send returns, in one write made ready before the send: a
+// run cut off between the two is the only one that sends a message again,
+// since Simple MAPI cannot say whether it already took it.
 LONG CSyncEngine::SendOutboxRecord(HHRecordRequest& request, CSentOutbox& sent) {
   CMessage* pMessage = HoldNewMessage();
   LONG result = 0;
@@ -223,11 +236,11 @@ LONG CSyncEngine::SendOutboxRecord(HHRecordRequest& request, CSentOutbox& sent) 
   } else {
     const CSentRecord record = CSentRecord::Of(request);
     const bool bSentBefore = sent.Contains(record);
+    if (!bSentBefore) sent.PrepareToRemember();
     if (bSentBefore || m_Mail.SendMail(pMessage) == 0) {
+      const bool bRemembered = sent.Remember(record);
       CMessage* pStored = nullptr;
       if (m_pMessageMgr->FindByRecordId(pMessage->m_nRecordId, &pStored) >= 0) pStored->m_bRemove = 1;
-      sent.Add(record);
-      const bool bRemembered = sent.Save();
       result = m_Link.Call(CmDeleteRecord, &request);
       if (result == 0) {
         sent.Remove(record);

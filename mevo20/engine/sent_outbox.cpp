@@ -24,6 +24,32 @@ std::uint64_t Fingerprint(const BYTE* pBytes, std::size_t nSize) {
   return hash;
 }
 
+std::string LineOf(const CSentRecord& record) {
+  char line[48];
+  std::snprintf(line, sizeof line, "%lu %016" PRIx64 "\r\n", static_cast<unsigned long>(record.nRecordId),
+                record.nFingerprint);
+  return line;
+}
+
+bool WriteAll(HANDLE hFile, const std::string& text) {
+  DWORD written = 0;
+  return WriteFile(hFile, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+}
+
+// Written beside the file and put in its place once complete; it names
+// mail the user sent, so it is the user's alone.
+bool Replace(const CString& strPath, const std::string& text) {
+  try {
+    CReplacementFile replacement(strPath, kReplacementSuffix, CReplacementFile::privateFile);
+    replacement.Begin();
+    replacement.File().Write(text.data(), static_cast<UINT>(text.size()));
+    replacement.Commit();
+    return true;
+  } catch (const CException&) {
+    return false;
+  }
+}
+
 bool ParseLine(std::string_view line, CSentRecord& rRecord) {
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
   unsigned long id = 0;
@@ -32,6 +58,10 @@ bool ParseLine(std::string_view line, CSentRecord& rRecord) {
   const std::string text(line);
   if (std::sscanf(text.c_str(), "%lu %" SCNx64 "%c", &id, &fingerprint, &rest) != 2 || id == 0 || id > 0xFFFFFFFFul)
     return false;
+  // Every fingerprint is written with all its sixteen digits: a shorter one
+  // is a line cut short, not a record.
+  const std::size_t space = line.find(' ');
+  if (line.size() - space - 1 != 16) return false;
   rRecord = {static_cast<DWORD>(id), fingerprint};
   return true;
 }
@@ -44,6 +74,13 @@ CSentRecord CSentRecord::Of(const HHRecordRequest& request) {
 }
 
 CSentOutbox::CSentOutbox(const CString& strStorePath) : m_strPath(strStorePath + kSuffix) {}
+
+CSentOutbox::~CSentOutbox() { CloseJournal(); }
+
+void CSentOutbox::CloseJournal() {
+  if (m_hJournal != INVALID_HANDLE_VALUE) CloseHandle(m_hJournal);
+  m_hJournal = INVALID_HANDLE_VALUE;
+}
 
 void CSentOutbox::Load() {
   m_Records.clear();
@@ -76,7 +113,46 @@ void CSentOutbox::KeepOnly(const std::set<DWORD>& recordIds) {
   }
 }
 
+bool CSentOutbox::PrepareToRemember() {
+  if (m_hJournal != INVALID_HANDLE_VALUE) return true;
+  // A new file takes its name (and its folder is synced) now, so that an
+  // append is all a sending needs; it may as well hold what is known.
+  if (GetFileAttributesA(m_strPath) == INVALID_FILE_ATTRIBUTES || m_bChanged) {
+    std::string text;
+    for (const CSentRecord& record : m_Records) text += LineOf(record);
+    if (!Replace(m_strPath, text)) return false;
+    m_bChanged = false;
+  }
+  m_hJournal = CreateFileA(m_strPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (m_hJournal == INVALID_HANDLE_VALUE) return false;
+  // A last line cut short (by a power cut in the middle of an append) is
+  // ended, so that the next record starts a line of its own.
+  char last = '\n';
+  DWORD read = 0;
+  if (SetFilePointer(m_hJournal, -1, nullptr, FILE_END) != INVALID_SET_FILE_POINTER)
+    ReadFile(m_hJournal, &last, 1, &read, nullptr);
+  const bool bReady = SetFilePointer(m_hJournal, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
+                      (last == '\n' || WriteAll(m_hJournal, "\r\n"));
+  if (!bReady) {
+    CloseJournal();
+    return false;
+  }
+  return true;
+}
+
+bool CSentOutbox::Remember(const CSentRecord& record) {
+  if (!m_Records.insert(record).second) return true;
+  if (m_hJournal != INVALID_HANDLE_VALUE && WriteAll(m_hJournal, LineOf(record)) && FlushFileBuffers(m_hJournal))
+    return true;
+  // The file may now end in part of the line: it is written whole instead.
+  CloseJournal();
+  m_bChanged = true;
+  return Save();
+}
+
 bool CSentOutbox::Save() {
+  CloseJournal();
   if (!m_bChanged) return true;
   if (m_Records.empty()) {
     const bool bGone = DeleteFileA(m_strPath) || GetFileAttributesA(m_strPath) == INVALID_FILE_ATTRIBUTES;
@@ -84,23 +160,8 @@ bool CSentOutbox::Save() {
     return bGone;
   }
   std::string text;
-  for (const CSentRecord& record : m_Records) {
-    char line[48];
-    std::snprintf(line, sizeof line, "%lu %016" PRIx64 "\r\n", static_cast<unsigned long>(record.nRecordId),
-                  record.nFingerprint);
-    text += line;
-  }
-  // Written beside the file and put in its place once complete; it names
-  // mail the user sent, so it is the user's alone.
-  bool bWritten = false;
-  try {
-    CReplacementFile replacement(m_strPath, kReplacementSuffix, CReplacementFile::privateFile);
-    replacement.Begin();
-    replacement.File().Write(text.data(), static_cast<UINT>(text.size()));
-    replacement.Commit();
-    bWritten = true;
-  } catch (const CException&) {
-  }
+  for (const CSentRecord& record : m_Records) text += LineOf(record);
+  const bool bWritten = Replace(m_strPath, text);
   m_bChanged = !bWritten;
   return bWritten;
 }

@@ -5,6 +5,7 @@
 // (CMailSync). The engine's own state (the store, the converter, the link
 // to the handheld, its database) lives here, where no adapter can write it.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <span>
@@ -25,8 +26,15 @@ class CSyncEngine {
   CSyncEngine& operator=(const CSyncEngine&) = delete;
 
   // The run, told step by step in its definition: the registration status
-  // when the sync manager refuses the run, else 0.
+  // when the sync manager refuses the run, MAIL_SYNC_BUSY when another run of
+  // the user held the conduit's folder for longer than a run waits, else 0.
   LONG Run();
+
+  // However fast mail keeps arriving, a walk through the desktop inbox ends:
+  // it meets at most this many messages besides those the store already
+  // knew. What it did not reach waits for the next run, which walks past the
+  // mail it knows and goes as far again.
+  static constexpr std::size_t kNewMailPerWalk = 1000;
 
  private:
   // Steps of the run.

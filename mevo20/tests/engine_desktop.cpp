@@ -51,6 +51,7 @@ LONG CMemoryDesktop::SendMail(CMessage* pMessage) {
 }
 
 LONG CMemoryDesktop::FindNextMail() {
+  if (m_State.arrivals) m_State.arrivals();
   if (m_State.Fails("FindNextMail")) return CMailSync::FindNextMail();
   std::size_t next = 0;
   if (!CurrentId().empty()) next = std::min(m_State.IndexOf(CurrentId()) + 1, m_State.inbox.size());

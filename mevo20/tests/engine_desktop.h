@@ -6,6 +6,7 @@
 #pragma once
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -41,6 +42,8 @@ class CDesktopState {
   // "MarkMailRead <id> [<subject of the message in hand>]", and so on.
   std::vector<std::string> calls;
   int nKeepsMailIds = 0;
+  // Mail that arrives during a walk: called at every FindNextMail.
+  std::function<void()> arrivals;
 
   // From its (after + 1)-th call on, for `times` calls, the operation fails
   // as a mail system's operation does: its usual report and status.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
+#include "engine/sync_engine.h"
 #include "engine_world.h"
 #include "test_support/bytes.h"
 
@@ -389,3 +391,39 @@ TEST(EngineExchange, AFailedRecordWriteIsRetried) {
 }
 
 }  // namespace
+
+// A desktop where mail keeps arriving as fast as the walk goes (each new
+// message lands just ahead of it) would keep a run walking for ever. The run
+// ends after its share of new mail; a stored message the walk never reached
+// keeps its handheld record, and the next run brings what is left.
+TEST(EngineExchange, AWalkEndsWhileMailKeepsArrivingAndTheRestComesNextRun) {
+  CSyncWorld world;
+  world.MirrorInbox({Mail("m0", "Primero"), Mail("mz", "\xDAltimo")});
+  int nArrived = 0;
+  world.desktop.arrivals = [&] {
+    ++nArrived;
+    world.desktop.inbox.insert(world.desktop.inbox.end() - 1,
+                               Mail("f" + std::to_string(nArrived), "Nuevo " + std::to_string(nArrived)));
+  };
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+  const std::size_t nCopied = world.Records().size() - 2;
+  EXPECT_GE(nCopied, CSyncEngine::kNewMailPerWalk);
+  EXPECT_LE(nCopied, CSyncEngine::kNewMailPerWalk + 2);
+  const auto stillThere = [&](const std::string& subject) {
+    for (const HHRecord& r : world.Records())
+      if (r.bytes.find(subject) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(stillThere("\xDAltimo")) << "not reached, not lost";
+
+  world.desktop.arrivals = nullptr;
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+  const auto records = world.Records();
+  EXPECT_EQ(records.size(), world.desktop.inbox.size()) << "each desktop message once on the handheld";
+  std::set<std::string> distinct;
+  for (const HHRecord& r : records) distinct.insert(r.bytes);
+  EXPECT_EQ(distinct.size(), records.size());
+  EXPECT_TRUE(stillThere("Nuevo " + std::to_string(nArrived)));
+}

@@ -118,13 +118,13 @@ TEST(EngineRun, EachHandheldFailureIsLoggedAndEndsWhatItShould) {
            LogLine(-1, "\tDesde:luis@casa.es, Hola") +
            LogLine(-1, "     Es posible que Tavix est\xE9 lleno. Verifique la aplicaci\xF3n Memoria.") + kRunSucceeded,
        false},
-      {"store not saved: logged, the outcome stands", nullptr,
+      {"store not saved: logged, the run fails", nullptr,
        [](CSyncWorld& w) { std::filesystem::create_directory(w.StorePath() + ".tmp"); },
        kHeader + LogLine(17, "   - No se ha podido guardar el archivo del PC.") +
            LogLine(-1,
                    "     Es posible que el disco del PC est\xE9 lleno. Verifique el espacio del disco y vuelva a "
                    "efectuar una sincronizaci\xF3n Kelvane.") +
-           kRunSucceeded,
+           kRunFailed,
        true},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "mailbox/maildir.h"
+#include "mailbox/maildir_write.h"
 
 #include <algorithm>
 #include <atomic>
@@ -36,31 +37,6 @@ std::string WithFlag(std::string flags, char flag) {
   if (flags.find(flag) == std::string::npos) flags += flag;
   std::sort(flags.begin(), flags.end());
   return flags;
-}
-
-// Renames without ever replacing an existing file, so no message is lost to
-// a name that is already taken.
-bool MoveNoReplace(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // File systems without the no-replace rename: a link fails on an existing name.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
-bool WriteFlushed(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool ok = done == bytes.size() && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
 }
 
 std::string HostName() {
@@ -149,7 +125,7 @@ bool CMaildir::AddFlag(MaildirEntry& entry, char flag) const {
   if (!inNew && entry.HasFlag(flag)) return true;
   const std::string flags = WithFlag(entry.flags, flag);
   const fs::path target = entry.path.parent_path().parent_path() / "cur" / (entry.id + std::string(kInfo) + flags);
-  if (!MoveNoReplace(entry.path, target)) return false;
+  if (!MoveSynced(entry.path, target)) return false;
   entry.path = target;
   entry.flags = flags;
   return true;
@@ -158,11 +134,11 @@ bool CMaildir::AddFlag(MaildirEntry& entry, char flag) const {
 std::optional<std::string> CMaildir::Deliver(MailFolder folder, std::string_view bytes) const {
   const std::string id = UniqueName();
   const fs::path tmp = FolderPath(folder) / "tmp" / id;
-  if (!WriteFlushed(tmp, bytes)) {
+  if (!WriteSynced(tmp, bytes)) {
     ::unlink(tmp.c_str());
     return std::nullopt;
   }
-  if (!MoveNoReplace(tmp, FolderPath(folder) / "new" / id)) {
+  if (!MoveSynced(tmp, FolderPath(folder) / "new" / id)) {
     ::unlink(tmp.c_str());
     return std::nullopt;
   }
@@ -172,10 +148,10 @@ std::optional<std::string> CMaildir::Deliver(MailFolder folder, std::string_view
 std::optional<std::string> CMaildir::Move(const MaildirEntry& entry, MailFolder to) const {
   const fs::path cur = FolderPath(to) / "cur";
   const std::string suffix = std::string(kInfo) + entry.flags;
-  if (MoveNoReplace(entry.path, cur / (entry.id + suffix))) return entry.id;
+  if (MoveSynced(entry.path, cur / (entry.id + suffix))) return entry.id;
   if (errno != EEXIST) return std::nullopt;
   const std::string id = UniqueName();
-  if (MoveNoReplace(entry.path, cur / (id + suffix))) return id;
+  if (MoveSynced(entry.path, cur / (id + suffix))) return id;
   return std::nullopt;
 }
 

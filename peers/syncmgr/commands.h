@@ -15,6 +15,7 @@ constexpr int kRefused = 3;        // the conduit refused the run or did not run
 constexpr int kNotRegistered = 4;  // the run could not be registered with the handheld
 constexpr int kRunFailed = 5;      // the run took place and failed; the sync log says why
 constexpr int kNotConfigured = 6;  // the conduit has no settings (sync.ini) yet
+constexpr int kBusy = 7;           // another sync of the same user was still running
 }  // namespace exit_status
 
 // Conduit runs.

@@ -166,8 +166,13 @@ std::string HandheldProblem(std::int32_t status, const std::string& handheld) {
   return reason + ": " + handheld + " no es un handheld";
 }
 
+// The mail conduit's status for a run it did not make because another run
+// of the same user held the conduit's folder for as long as it waits.
+constexpr std::int32_t kMailSyncBusy = 0x1103;
+
 struct RunContext {
   std::string handheld;
+  std::string conduitDirectory;
   std::string settings;
   bool settingsExisted = false;
   bool versionAsked = true;
@@ -179,6 +184,10 @@ int RunOutcome(std::int32_t result, const std::vector<LogEntry>& entries, const 
     return Fail(std::string("el conducto ha rechazado la sincronización (OpenConduit -1): ") +
                     (run.versionAsked ? "compruebe Interface en " + run.settings : "no se le ha pedido la versión"),
                 exit_status::kRefused);
+  if (result == kMailSyncBusy)
+    return Fail("otra sincronización de este usuario sigue en curso en " + run.conduitDirectory +
+                    "; no se ha hecho nada, vuelva a sincronizar cuando termine",
+                exit_status::kBusy);
   if (result != 0) return Fail(HandheldProblem(result, run.handheld), exit_status::kNotRegistered);
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     if (it->kind == "20") return exit_status::kOk;
@@ -231,6 +240,7 @@ int RunConduitCommand(const COptions& options) {
 
   RunContext run;
   run.handheld = handheld;
+  run.conduitDirectory = conduitDirectory;
   run.settings = SettingsPath(conduitDirectory);
   run.settingsExisted = fs::exists(run.settings);
   run.versionAsked = !options.Has("skip-version");

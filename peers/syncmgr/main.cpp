@@ -78,7 +78,9 @@ int Help() {
       "  4  no se ha podido registrar la sincronización con el handheld (falta el archivo, es una carpeta\n"
       "     o no es un handheld)\n"
       "  5  la sincronización se ha hecho y ha fallado; el registro dice por qué\n"
-      "  6  el conducto no está configurado (faltaba sync.ini; se ha creado desactivado)\n");
+      "  6  el conducto no está configurado (faltaba sync.ini; se ha creado desactivado)\n"
+      "  7  otra sincronización del mismo usuario (la misma carpeta del conducto) sigue en curso: el\n"
+      "     conducto la ha esperado 5 segundos y no ha hecho nada; basta con volver a sincronizar\n");
   return exit_status::kOk;
 }
 

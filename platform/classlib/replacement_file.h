@@ -9,6 +9,11 @@
 // and exclusively (what stood at its name, a piece left by a save that was
 // cut off or a planted link, is taken away, never followed), and a link
 // planted at the target fails the save and stays as it was.
+//
+// Two saves of one target never mix: while one is under way, another finds
+// its replacement held and fails with a sharing violation (and, with
+// holdTarget, finds the target held as well); one begun after the first has
+// put its file in place replaces it whole.
 #pragma once
 #include "classlib/api.h"
 #include "classlib/cstring.h"
@@ -37,11 +42,14 @@ class KD_CLASSLIB_API CReplacementFile {
   void Begin();
   // The replacement, open for reading and writing; its errors name the target.
   CFile& File() { return m_file; }
-  // Writes the replacement through to the disk and puts it in place of the
-  // target; throws CFileException.
+  // Writes the replacement through to the disk, puts it in place of the
+  // target and writes the folder through as well, so that the new file is
+  // the one found after a power cut; throws CFileException.
   void Commit();
 
  private:
+  HANDLE CreateReplacement() const;
+  bool IsHeldByAnotherSave() const;
   void Abandon();
 
   CString m_path;

@@ -132,6 +132,19 @@ void WriteBehind(HANDLE hFile) {
   if (FileHandle* f = AsFile(hFile)) f->writeBehind = true;
 }
 
+BOOL FlushFolderOf(LPCSTR lpFileName) {
+  const std::string path = os_paths::ToHost(lpFileName);
+  const auto slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FailErrno();
+  const bool synced = fsync(fd) == 0;
+  const int err = errno;
+  close(fd);
+  if (!synced) return Fail(os_files::ErrorFromErrno(err));
+  return TRUE;
+}
+
 }  // namespace os_files
 
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, SECURITY_ATTRIBUTES*,

@@ -29,6 +29,11 @@ KD_OS_API BOOL RestrictToOwner(LPCSTR lpFileName);
 // file that is flushed once complete then waits for little more than its
 // tail. Only a hint; FlushFileBuffers still says when the bytes are there.
 KD_OS_API void WriteBehind(HANDLE hFile);
+// Writes the folder that holds lpFileName through to the disk, so that a
+// file just created, renamed or deleted there keeps its new name after a
+// power cut (a rename alone may come back as the old file, or none). FALSE
+// with the last error when the folder cannot be synced.
+KD_OS_API BOOL FlushFolderOf(LPCSTR lpFileName);
 }  // namespace os_files
 
 // The C run-time's pseudo-random generator, reproduced so that values drawn

@@ -257,8 +257,9 @@ BOOL ReplaceContents(const std::string& path, const std::string& text) {
   ::unlink(temp.c_str());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return FailWith(errno);
-  // The permissions hold before any text is written.
-  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, text);
+  // The permissions hold before any text is written; the text is on the
+  // disk before it takes the old one's place.
+  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
   const int writeErr = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
@@ -266,7 +267,8 @@ BOOL ReplaceContents(const std::string& path, const std::string& text) {
     ::unlink(temp.c_str());
     return FailWith(err);
   }
-  return TRUE;
+  // The new name lasts a power cut only once the folder is on the disk.
+  return os_files::FlushFolderOf(path.c_str());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "os/commdlg.h"
 #include "os/dirs.h"
 #include "os/process.h"
+#include "os/clock.h"
 #include "os/mapi.h"
 #include "os/mapix.h"
 #include "os/universal_thunk.h"
