@@ -3,8 +3,13 @@
 #include <crypt.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string_view>
 
+#include "os/host_ext.h"
+#include "os/paths.h"
 #include "os/profile.h"
 
 namespace mailbox {
@@ -15,6 +20,62 @@ bool SameBytes(std::string_view a, std::string_view b) {
   unsigned char diff = 0;
   for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
   return diff == 0;
+}
+
+constexpr const char* kBlanks = " \t\r\n";
+
+std::string_view Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+struct NoCase {
+  bool operator()(std::string_view a, std::string_view b) const { return cp1252::CompareNoCase(a, b) < 0; }
+};
+
+// The lines of a profile file, read by the rules of the profile calls.
+class CSectionLines {
+ public:
+  explicit CSectionLines(std::string_view text) : m_text(text) {}
+  bool Next(std::string_view& rLine) {
+    if (m_pos >= m_text.size()) return false;
+    const auto nl = m_text.find('\n', m_pos);
+    const std::size_t end = nl == std::string_view::npos ? m_text.size() : nl;
+    rLine = m_text.substr(m_pos, end - m_pos);
+    if (!rLine.empty() && rLine.back() == '\r' && nl != std::string_view::npos) rLine.remove_suffix(1);
+    m_pos = end + 1;
+    return true;
+  }
+
+ private:
+  std::string_view m_text;
+  std::size_t m_pos = 0;
+};
+
+bool IsSectionLine(std::string_view line) {
+  const std::string_view t = Trim(line);
+  return !t.empty() && t.front() == '[';
+}
+
+std::string_view SectionNameOf(std::string_view line) {
+  const std::string_view t = Trim(line);
+  const auto close = t.find(']');
+  return Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+}
+
+std::string_view KeyOf(std::string_view line) {
+  const std::string_view t = Trim(line);
+  if (!t.empty() && t.front() == ';') return {};
+  return Trim(line.substr(0, line.find('=')));
+}
+
+std::string_view ValueOf(std::string_view line) {
+  const auto eq = line.find('=');
+  if (eq == std::string_view::npos) return {};
+  std::string_view v = Trim(line.substr(eq + 1));
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  return v;
 }
 
 }  // namespace
@@ -36,6 +97,29 @@ std::vector<std::string> ReadSettingKeys(const std::string& file, const char* se
     for (const char* p = buffer.data(); *p; p += std::strlen(p) + 1) keys.emplace_back(p);
     return keys;
   }
+}
+
+std::vector<std::pair<std::string, std::string>> ReadSettingSection(const std::string& file, const std::string& section) {
+  std::ifstream in(os_paths::ToHost(file.c_str()), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CSectionLines lines(text);
+  std::string_view line;
+  bool inSection = false;
+  while (!inSection && lines.Next(line)) inSection = IsSectionLine(line) && cp1252::CompareNoCase(SectionNameOf(line), section) == 0;
+  // A key's value is that of the first line that names it, with or without
+  // an '='; only lines with one are listed.
+  std::vector<std::string_view> keys;
+  std::map<std::string_view, std::string_view, NoCase> firstValue;
+  while (inSection && lines.Next(line) && !IsSectionLine(line)) {
+    const std::string_view key = KeyOf(line);
+    if (key.empty()) continue;
+    firstValue.emplace(key, ValueOf(line));
+    if (line.find('=') != std::string_view::npos) keys.push_back(key);
+  }
+  std::vector<std::pair<std::string, std::string>> entries;
+  entries.reserve(keys.size());
+  for (const std::string_view key : keys) entries.emplace_back(key, firstValue[key]);
+  return entries;
 }
 
 bool PasswordMatchesHash(const std::string& hash, const std::string& password) {

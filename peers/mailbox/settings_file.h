@@ -2,6 +2,7 @@
 // sections of "key=value" lines, read through the platform's profile calls.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mailbox {
@@ -12,6 +13,11 @@ std::string ReadSetting(const std::string& file, const std::string& section, con
 // The keys of a section, in file order; the section names for a null
 // section.
 std::vector<std::string> ReadSettingKeys(const std::string& file, const char* section);
+
+// Every key of a section with its value, in file order, from one reading of
+// the file: the same keys and values as ReadSettingKeys and ReadSetting give
+// one at a time (a key written twice has the value of its first line).
+std::vector<std::pair<std::string, std::string>> ReadSettingSection(const std::string& file, const std::string& section);
 
 // True when the password opens an account whose stored hash is this crypt(3)
 // hash. An empty hash opens nothing: accounts without a password are the

@@ -72,7 +72,8 @@ std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) 
   profile.sender = {ReadValue(path, section, "SenderName"), ReadValue(path, section, "SenderAddress")};
   profile.submit = os_process::SplitArguments(ReadValue(path, section, "Submit").c_str());
   const std::string contacts = "Contacts:" + profile.name;
-  for (const std::string& key : mailbox::ReadSettingKeys(path, contacts.c_str())) profile.contacts.push_back({key, ReadValue(path, contacts, key)});
+  for (auto& [name, address] : mailbox::ReadSettingSection(path, contacts))
+    profile.contacts.push_back({std::move(name), std::move(address)});
   return profile;
 }
 
