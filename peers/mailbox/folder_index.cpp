@@ -48,6 +48,29 @@ CFolderIndex::eStep CFolderIndex::Next(std::string_view seed, bool unreadOnly, M
   return eStep::Found;
 }
 
+std::vector<MaildirEntry> CFolderIndex::After(const std::string* afterId, std::size_t count, bool& rMore) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (!afterId || m_entries.empty()) Relist();
+  auto first = m_entries.begin();
+  if (afterId)
+    first = std::upper_bound(m_entries.begin(), m_entries.end(), *afterId,
+                             [](const std::string& id, const MaildirEntry& e) { return id < e.id; });
+  const std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(m_entries.end() - first));
+  rMore = static_cast<std::size_t>(m_entries.end() - first) > n;
+  return std::vector<MaildirEntry>(first, first + static_cast<std::ptrdiff_t>(n));
+}
+
+std::optional<MaildirEntry> CFolderIndex::FindIf(const std::function<bool(const MaildirEntry&)>& test) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  auto it = std::find_if(m_entries.begin(), m_entries.end(), test);
+  if (it == m_entries.end()) {
+    Relist();
+    it = std::find_if(m_entries.begin(), m_entries.end(), test);
+    if (it == m_entries.end()) return std::nullopt;
+  }
+  return *it;
+}
+
 std::optional<MaildirEntry> CFolderIndex::Find(std::string_view id) {
   if (id.empty()) return std::nullopt;
   std::lock_guard<std::mutex> guard(m_lock);

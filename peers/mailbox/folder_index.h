@@ -5,6 +5,7 @@
 // Changes made through the index (flags, moves, deliveries) keep the
 // listing true without listing again.
 #pragma once
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +24,14 @@ class CFolderIndex {
   // The message after the seed (the first one for an empty seed, which
   // takes a fresh listing), skipping read ones when asked.
   eStep Next(std::string_view seed, bool unreadOnly, MaildirEntry& rNext);
+
+  // Up to `count` messages after the id in the listing (those after where
+  // it stood when it has gone since), or from the first of a fresh listing
+  // without one; rMore says whether others follow.
+  std::vector<MaildirEntry> After(const std::string* afterId, std::size_t count, bool& rMore);
+  // The first message the test accepts, looked for in a fresh listing when
+  // the current one has none.
+  std::optional<MaildirEntry> FindIf(const std::function<bool(const MaildirEntry&)>& test);
 
   // The message with the id, as the listing knows it.
   std::optional<MaildirEntry> Find(std::string_view id);
