@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
+#include <unordered_map>
 #include <string_view>
 
 #include "os/host_ext.h"
@@ -30,9 +30,12 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
-struct NoCase {
-  bool operator()(std::string_view a, std::string_view b) const { return cp1252::CompareNoCase(a, b) < 0; }
-};
+// Keys compare without regard to case, by the rules of code page 1252.
+std::string Folded(std::string_view key) {
+  std::string folded(key);
+  for (char& c : folded) c = cp1252::ToLower(c);
+  return folded;
+}
 
 // The lines of a profile file, read by the rules of the profile calls.
 class CSectionLines {
@@ -108,17 +111,18 @@ std::vector<std::pair<std::string, std::string>> ReadSettingSection(const std::s
   while (!inSection && lines.Next(line)) inSection = IsSectionLine(line) && cp1252::CompareNoCase(SectionNameOf(line), section) == 0;
   // A key's value is that of the first line that names it, with or without
   // an '='; only lines with one are listed.
-  std::vector<std::string_view> keys;
-  std::map<std::string_view, std::string_view, NoCase> firstValue;
+  std::vector<std::pair<std::string_view, std::string>> keys;
+  std::unordered_map<std::string, std::string_view> firstValue;
   while (inSection && lines.Next(line) && !IsSectionLine(line)) {
     const std::string_view key = KeyOf(line);
     if (key.empty()) continue;
-    firstValue.emplace(key, ValueOf(line));
-    if (line.find('=') != std::string_view::npos) keys.push_back(key);
+    std::string folded = Folded(key);
+    firstValue.emplace(folded, ValueOf(line));
+    if (line.find('=') != std::string_view::npos) keys.emplace_back(key, std::move(folded));
   }
   std::vector<std::pair<std::string, std::string>> entries;
   entries.reserve(keys.size());
-  for (const std::string_view key : keys) entries.emplace_back(key, firstValue[key]);
+  for (const auto& [key, folded] : keys) entries.emplace_back(key, firstValue[folded]);
   return entries;
 }
 

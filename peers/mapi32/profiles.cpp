@@ -6,6 +6,7 @@
 
 #include "mailbox/settings_file.h"
 #include "os/command_line.h"
+#include "os/host_ext.h"
 
 namespace mapi32 {
 namespace fs = std::filesystem;
@@ -68,9 +69,17 @@ std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) 
   }
   if (maildir.empty()) return std::nullopt;
   profile.maildir = file.parent_path() / maildir;  // an absolute Maildir path stands as it is
-  profile.passwordHash = ReadValue(path, section, "Password");
-  profile.sender = {ReadValue(path, section, "SenderName"), ReadValue(path, section, "SenderAddress")};
-  profile.submit = os_process::SplitArguments(ReadValue(path, section, "Submit").c_str());
+  // The rest of the section in one reading: a profile file may be large
+  // with contacts.
+  const auto values = mailbox::ReadSettingSection(path, section);
+  const auto value = [&](const char* key) {
+    for (const auto& [name, text] : values)
+      if (cp1252::CompareNoCase(name, key) == 0) return text;
+    return std::string();
+  };
+  profile.passwordHash = value("Password");
+  profile.sender = {value("SenderName"), value("SenderAddress")};
+  profile.submit = os_process::SplitArguments(value("Submit").c_str());
   const std::string contacts = "Contacts:" + profile.name;
   for (auto& [name, address] : mailbox::ReadSettingSection(path, contacts))
     profile.contacts.push_back({std::move(name), std::move(address)});
