@@ -176,4 +176,9 @@ CONMGR_API void CmSetTransferHandler(void (*handler)(std::uint32_t sent, std::ui
 CONMGR_API void CmInjectFailure(const char* function, std::int32_t status, std::int32_t after);
 CONMGR_API void CmClearFailures();
 
+// For another connection to the handheld file in this process that waits
+// for the run's lock: commits the run's open batch of new records unless
+// the waiting connection is the run's own. Nonzero when it committed.
+CONMGR_API int CmCommitForOther(const void* waitingConnection);
+
 }  // extern "C"

@@ -20,7 +20,25 @@ constexpr const char* kSchema =
 
 constexpr const char* kRecordColumns = "id, position, category, attributes, data";
 
+// How long a connection waits for another's lock: 5 ms at a time, 5 s in all.
+constexpr int kBusyWaitMs = 5;
+constexpr int kBusyWaits = 1000;
+
 }  // namespace
+
+// The sync manager's library of this process, when the program has one: the
+// run it serves may hold the file's lock for a batch of new records.
+extern "C" __attribute__((weak)) int CmCommitForOther(const void* waitingConnection);
+
+// A connection that finds the file locked first lets this process's run
+// commit its batch (a handheld user's change, in the tests, comes between
+// two calls of the run); otherwise it waits, as long as it always did.
+int CHandheldFile::OnBusy(void* file, int attempt) {
+  if (CmCommitForOther && CmCommitForOther(static_cast<CHandheldFile*>(file)->m_db)) return 1;
+  if (attempt >= kBusyWaits) return 0;
+  sqlite3_sleep(kBusyWaitMs);
+  return 1;
+}
 
 // One prepared statement, finalised when it goes.
 class CHandheldFile::CStatement {
@@ -103,7 +121,7 @@ std::unique_ptr<CHandheldFile> CHandheldFile::Open(const std::string& path, bool
     return nullptr;
   }
   std::unique_ptr<CHandheldFile> file(new CHandheldFile(db));
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_handler(db, &CHandheldFile::OnBusy, file.get());
   if (!file->Exec(kSchema)) {
     if (error) *error = "no es un archivo de handheld: " + file->LastError();
     return nullptr;
@@ -116,6 +134,16 @@ CHandheldFile::~CHandheldFile() { sqlite3_close(m_db); }
 bool CHandheldFile::Exec(const char* sql) {
   if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
   return Fail();
+}
+
+bool CHandheldFile::Begin() { return Exec("BEGIN EXCLUSIVE"); }
+
+bool CHandheldFile::Commit() {
+  if (Exec("COMMIT")) return true;
+  // A commit that failed may leave the transaction open; it must not take
+  // later changes with it.
+  if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
 }
 
 bool CHandheldFile::Fail() {

@@ -72,6 +72,13 @@ class CHandheldFile {
   std::optional<CmRecord> NextRecord(std::int64_t db, std::optional<std::int64_t> after, eWhich which,
                                      std::int16_t category = 0);
 
+  // A transaction around the desktop's changes that follow, until Commit;
+  // one left open when the file closes is rolled back.
+  bool Begin();
+  bool Commit();
+  bool InTransaction() const { return !sqlite3_get_autocommit(m_db); }
+  bool IsConnection(const void* connection) const { return connection == m_db; }
+
   // The desktop's changes. WriteRecord with id 0 makes a new record at the
   // end and sets the id; an unknown nonzero id makes a record with that id.
   bool WriteRecord(std::int64_t db, std::uint32_t& id, std::int16_t category, std::uint8_t attributes,
@@ -97,6 +104,7 @@ class CHandheldFile {
 
  private:
   explicit CHandheldFile(sqlite3* db) : m_db(db) {}
+  static int OnBusy(void* file, int attempt);
   class CStatement;
   bool Exec(const char* sql);
   bool Fail();

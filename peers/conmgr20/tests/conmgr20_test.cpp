@@ -1,8 +1,12 @@
 // The conduit calls over the simulated handheld, as a conduit sees them.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -260,7 +264,8 @@ TEST_F(Conmgr, ARecordsIndexIsItsRankWhateverWasAskedBeforeAndWhoeverChangedTheF
 }
 
 TEST_F(Conmgr, PositionMapOfAFileThatCannotBeReadIsAFailureNotAnEmptyMap) {
-  Write("a");
+  // A record of the handheld user's: the raw connection below waits for no lock.
+  ASSERT_TRUE(hand->UserAdd(key, 0, {'a'}));
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(m_dir.Path("handheld.db").c_str(), &raw), SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(raw, "ALTER TABLE records RENAME TO unreadable", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -320,6 +325,49 @@ TEST_F(Conmgr, PreferencesAreReadByCreatorAndId) {
   m_buffer.fill(0xEE);
   EXPECT_EQ(SyncReadAppPreference(&r), CM_TOO_BIG);
   EXPECT_EQ(m_buffer[0], 0xEE);
+}
+
+// A run killed (here: a child process that ends without a word) keeps the
+// new records it wrote only once a call of another kind followed them, and a
+// write over a record the handheld has at once.
+TEST_F(Conmgr, NewRecordsReachTheFileWithTheNextCallOfAnotherKind) {
+  ASSERT_EQ(CmEndRun(run), CM_OK);
+  const auto killedAfter = [&](const std::function<void()>& calls) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::uint32_t childRun = 0;
+      if (CmBeginRun(&childRun) != CM_OK || CmOpenDatabase("MailDB", 0, &handle, 0xE0) != CM_OK) _exit(2);
+      calls();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  };
+  const auto texts = [&] {
+    std::vector<std::string> out;
+    for (const CmRecord& r : hand->Records(key)) out.emplace_back(r.data.begin(), r.data.end());
+    return out;
+  };
+  killedAfter([&] {
+    Write("a");
+    Write("b");
+  });
+  EXPECT_TRUE(texts().empty());
+  killedAfter([&] {
+    Write("a");
+    Write("b");
+    SyncYieldCycles(100);
+  });
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a", "b"}));
+  const std::uint32_t first = hand->Records(key).front().id;
+  killedAfter([&] {
+    Write("c");
+    Write("A", 0, first);
+  });
+  EXPECT_EQ(texts(), (std::vector<std::string>{"A", "b", "c"}));
+  ASSERT_EQ(CmBeginRun(&run), CM_OK);  // for TearDown
 }
 
 TEST_F(Conmgr, InjectedFailuresStartAfterTheGivenCalls) {
