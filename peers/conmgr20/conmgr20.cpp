@@ -46,7 +46,9 @@ struct Manager {
   // Records written to and read from the handheld in this run.
   std::uint32_t sent = 0;
   std::uint32_t received = 0;
+  std::uint32_t checked = 0;  // records read and ids mapped
   void (*transferHandler)(std::uint32_t, std::uint32_t) = nullptr;
+  void (*phaseHandler)(std::uint8_t, std::uint32_t, std::uint32_t) = nullptr;
 };
 
 
@@ -55,10 +57,17 @@ Manager& TheManager() {
   return manager;
 }
 
+void Phase(std::uint8_t phase, std::uint32_t done, std::uint32_t total = 0) {
+  if (const auto handler = TheManager().phaseHandler) handler(phase, done, total);
+}
+
 void Transferred(bool bSent) {
   Manager& manager = TheManager();
   ++(bSent ? manager.sent : manager.received);
+  if (!bSent) ++manager.checked;
   if (manager.transferHandler) manager.transferHandler(manager.sent, manager.received);
+  if (bSent) Phase(CM_PHASE_WRITING, manager.sent);
+  else Phase(CM_PHASE_CHECKING, manager.checked);
 }
 
 // The injected status for this call of the function, if any.
@@ -163,6 +172,14 @@ void CmSetYieldHandler(void (*handler)()) { g_yieldHandler = handler; }
 
 void CmSetTransferHandler(void (*handler)(std::uint32_t, std::uint32_t)) { TheManager().transferHandler = handler; }
 
+void CmSetPhaseHandler(void (*handler)(std::uint8_t, std::uint32_t, std::uint32_t)) {
+  TheManager().phaseHandler = handler;
+}
+
+void CmNoteDesktopRead(std::uint32_t read, std::uint32_t total) {
+  if (TheManager().file) Phase(CM_PHASE_DESKTOP, read, total);
+}
+
 // A yield commits the open batch even when its own status is injected: a
 // conduit saves its store after one.
 std::int32_t SyncYieldCycles(std::uint16_t) {
@@ -205,6 +222,8 @@ std::int32_t SyncReadPositionXMap(CmPositionMapRequest* request) {
     out[3] = static_cast<std::uint8_t>(id);
   }
   request->idsDelivered = static_cast<std::uint16_t>(n);
+  TheManager().checked += static_cast<std::uint32_t>(n);
+  Phase(CM_PHASE_CHECKING, TheManager().checked);
   return CM_OK;
 }
 
@@ -250,7 +269,7 @@ std::int32_t CmBeginRun(std::uint32_t* runHandle) {
   manager.runHandle = ++manager.runsStarted;
   *runHandle = manager.runHandle;
   manager.batchOpen = manager.lost = false;
-  manager.sent = manager.received = 0;
+  manager.sent = manager.received = manager.checked = 0;
   return CM_OK;
 }
 

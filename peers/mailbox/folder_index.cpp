@@ -1,6 +1,12 @@
 #include "mailbox/folder_index.h"
 
 #include <algorithm>
+#include <cstdint>
+
+// The sync manager stand-in of this process, when there is one: it shows
+// how far a run's reading of the inbox has come.
+extern "C" __attribute__((weak, visibility("default"))) void CmNoteDesktopRead(std::uint32_t read,
+                                                                              std::uint32_t total);
 
 namespace mailbox {
 namespace {
@@ -10,6 +16,13 @@ bool Before(const MaildirEntry& a, const MaildirEntry& b) { return a.id != b.id 
 }  // namespace
 
 void CFolderIndex::Relist() { m_entries = m_store.List(m_folder); }
+
+void CFolderIndex::CountRead() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  ++m_nRead;
+  if (CmNoteDesktopRead)
+    CmNoteDesktopRead(static_cast<std::uint32_t>(m_nRead), static_cast<std::uint32_t>(std::max(m_nRead, m_entries.size())));
+}
 
 // The first entry of the id, as a walk over the listing meets it; end() when
 // the listing has none.
@@ -31,6 +44,7 @@ CFolderIndex::eStep CFolderIndex::Next(std::string_view seed, bool unreadOnly, M
   auto next = m_entries.begin();
   if (seed.empty()) {
     Relist();
+    m_nRead = 0;
     next = m_entries.begin();
   } else {
     next = Locate(seed);
@@ -51,6 +65,7 @@ CFolderIndex::eStep CFolderIndex::Next(std::string_view seed, bool unreadOnly, M
 std::vector<MaildirEntry> CFolderIndex::After(const std::string* afterId, std::size_t count, bool& rMore) {
   std::lock_guard<std::mutex> guard(m_lock);
   if (!afterId || m_entries.empty()) Relist();
+  if (!afterId) m_nRead = 0;
   auto first = m_entries.begin();
   if (afterId)
     first = std::upper_bound(m_entries.begin(), m_entries.end(), *afterId,
@@ -92,9 +107,13 @@ bool CFolderIndex::Refresh(MaildirEntry& entry) {
 }
 
 std::optional<std::string> CFolderIndex::Read(MaildirEntry& entry) {
-  if (auto bytes = m_store.Read(entry)) return bytes;
-  std::lock_guard<std::mutex> guard(m_lock);
-  return Refresh(entry) ? m_store.Read(entry) : std::nullopt;
+  auto bytes = m_store.Read(entry);
+  if (!bytes) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (Refresh(entry)) bytes = m_store.Read(entry);
+  }
+  if (bytes) CountRead();
+  return bytes;
 }
 
 bool CFolderIndex::AddFlag(MaildirEntry& entry, char flag) {

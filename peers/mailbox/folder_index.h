@@ -42,6 +42,8 @@ class CFolderIndex {
 
  private:
   void Relist();
+  // Tells the sync manager of this process, if any, how far the walk read.
+  void CountRead();
   std::vector<MaildirEntry>::iterator Locate(std::string_view id);
   std::vector<MaildirEntry>::iterator Locate(std::string_view id, const std::filesystem::path& path);
   // Looked up again in a fresh listing: the file the entry names has gone.
@@ -51,6 +53,7 @@ class CFolderIndex {
   MailFolder m_folder;
   std::mutex m_lock;
   std::vector<MaildirEntry> m_entries;  // in CMaildir::List order
+  std::size_t m_nRead = 0;              // messages read since the walk began
 };
 
 }  // namespace mailbox

@@ -370,6 +370,31 @@ TEST_F(Conmgr, NewRecordsReachTheFileWithTheNextCallOfAnotherKind) {
   ASSERT_EQ(CmBeginRun(&run), CM_OK);  // for TearDown
 }
 
+// What a progress display is told: each phase with its count in the run.
+TEST_F(Conmgr, ThePhaseHandlerHearsWhatTheRunDoesWithItsCount) {
+  static std::vector<std::string> heard;
+  heard.clear();
+  CmSetPhaseHandler([](std::uint8_t phase, std::uint32_t done, std::uint32_t total) {
+    heard.push_back(std::to_string(phase) + ":" + std::to_string(done) + "/" + std::to_string(total));
+  });
+  CmNoteDesktopRead(1, 2);
+  Write("a");
+  Write("b");
+  CmPositionMapRequest map{};
+  map.handle = handle;
+  map.idsWanted = 10;
+  map.bufferBytes = 40;
+  map.buffer = m_buffer.data();
+  ASSERT_EQ(SyncReadPositionXMap(&map), CM_OK);
+  CmRecordRequest r = Request(+Write("c"));
+  ASSERT_EQ(CmFetchById(&r), CM_OK);
+  ASSERT_EQ(CmEndRun(run), CM_OK);
+  CmNoteDesktopRead(2, 2);  // outside a run: nobody is told
+  CmSetPhaseHandler(nullptr);
+  EXPECT_EQ(heard, (std::vector<std::string>{"1:1/2", "3:1/0", "3:2/0", "2:2/0", "3:3/0", "2:3/0"}));
+  ASSERT_EQ(CmBeginRun(&run), CM_OK);  // for TearDown
+}
+
 TEST_F(Conmgr, InjectedFailuresStartAfterTheGivenCalls) {
   CmInjectFailure("CmWriteRecord", CM_LINK_ERROR_BIT | 0x4, 1);
   Write("first");
