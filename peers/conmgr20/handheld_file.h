@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using CmBytes = std::vector<std::uint8_t>;
@@ -125,7 +126,14 @@ class CHandheldFile {
     std::uint32_t dataVersion;
   };
 
+  struct CPrepared {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+  };
+
   sqlite3* m_db;
+  // By their text; finalised before the file closes.
+  std::unordered_map<std::string, CPrepared> m_prepared;
   std::string m_lastError;
   std::optional<CRankMark> m_rankMark;
 };
