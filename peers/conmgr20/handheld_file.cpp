@@ -15,6 +15,9 @@ constexpr const char* kSchema =
     " PRIMARY KEY(db, id));"
     // Records are walked and appended in position order.
     "CREATE INDEX IF NOT EXISTS records_by_position ON records(db, position);"
+    // What the walks look at (ids, categories, marks) without reading a
+    // record's page: every run walks all records more than once.
+    "CREATE INDEX IF NOT EXISTS records_walked ON records(db, position, id, category, attributes);"
     "CREATE TABLE IF NOT EXISTS preferences(creator INTEGER NOT NULL, id INTEGER NOT NULL, data BLOB NOT NULL,"
     " PRIMARY KEY(creator, id));";
 
