@@ -10,7 +10,9 @@
 #   bench/whole_sync/whole_sync.sh BIN_DIR [--count]
 #
 # By default each figure is a time (seconds) with the process's peak
-# resident size; --count gives instructions under callgrind instead (the
+# resident size; the floor and the quiet syncs, which can be repeated, are
+# the best of three runs, since the machine may be busy with other work.
+# --count gives instructions under callgrind instead, one run each (the
 # kernel's work, the disk's waits are not in them). WHOLE_SYNC_SIZES
 # (default "1000 10000") names the two inbox sizes, WHOLE_SYNC_CONTACTS
 # (default 50000) the contacts of the large profile; the scenarios run in
@@ -73,6 +75,9 @@ figure() {
 }
 
 declare -A fig kb
+best() {  # best A B: the smaller figure
+  awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'
+}
 # run_sync KEY NAME: one whole run of the user's sync; its figure goes to fig[KEY].
 run_sync() {
   local dir=$work/$2 line
@@ -87,6 +92,19 @@ run_sync() {
   kb[$1]=${line#* }
 }
 
+# run_quiet KEY NAME: the best of three quiet runs.
+run_quiet() {
+  local runs=3 best_fig="" best_kb="" i
+  [ "$mode" = --count ] && runs=1
+  for ((i = 0; i < runs; ++i)); do
+    run_sync "$1" "$2"
+    best_fig=$(best "$best_fig" "${fig[$1]}")
+    best_kb=$(best "$best_kb" "${kb[$1]:-0}")
+  done
+  fig[$1]=$best_fig
+  kb[$1]=$best_kb
+}
+
 # The run must have mirrored the inbox: a sync that fails says little about speed.
 check_mirrored() {  # check_mirrored NAME N
   local records
@@ -99,10 +117,15 @@ floor() {  # floor KEY NAME
   maildir=$(cat "$work/$2/maildir")
   if [ "$mode" = --count ]; then
     fig[$1]=$(figure "$tool" floor "$maildir" "$work/$2/floor.db")
-  else
-    fig[$1]=$("$tool" floor "$maildir" "$work/$2/floor.db")
+    rm -f "$work/$2/floor.db"
+    return
   fi
-  rm -f "$work/$2/floor.db"
+  local i best_fig=""
+  for i in 1 2 3; do
+    best_fig=$(best "$best_fig" "$("$tool" floor "$maildir" "$work/$2/floor.db")")
+    rm -f "$work/$2/floor.db"
+  done
+  fig[$1]=$best_fig
 }
 
 for n in "$small" "$large"; do
@@ -110,7 +133,7 @@ for n in "$small" "$large"; do
   floor "floor$n" "mapi32-$n"
   run_sync "first$n" "mapi32-$n"
   check_mirrored "mapi32-$n" "$n"
-  run_sync "quiet$n" "mapi32-$n"
+  run_quiet "quiet$n" "mapi32-$n"
   "$tool" change "$(cat "$work/mapi32-$n/maildir")"
   run_sync "changed$n" "mapi32-$n"
 done
@@ -128,12 +151,12 @@ for system in vim mapi; do
   make_user "$system" "$system" "$small" 5
   run_sync "first-$system" "$system"
   check_mirrored "$system" "$small"
-  run_sync "quiet-$system" "$system"
+  run_quiet "quiet-$system" "$system"
   rm -rf "${work:?}/$system"
 done
 make_user contacts mapi32 "$small" "$contacts"
 run_sync first-contacts contacts
-run_sync quiet-contacts contacts
+run_quiet quiet-contacts contacts
 rm -rf "$work/contacts"
 
 ratio() { awk -v a="${fig[$1]}" -v b="${fig[$2]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }

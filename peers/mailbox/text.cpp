@@ -1,5 +1,6 @@
 #include "mailbox/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -28,9 +29,14 @@ std::string ToLineFeeds(std::string_view text) {
 std::string ToCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
+  // Text from the store has line feeds alone: its lines are found with the
+  // library's search.
+  const bool bFeedsOnly = text.find('\r') == std::string_view::npos;
   for (std::size_t pos = 0; pos < text.size();) {
     std::size_t end = pos;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    if (bFeedsOnly) end = std::min(text.find('\n', pos), text.size());
+    else
+      while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     if (end == text.size()) {
       out.append(text.substr(pos));
       break;
