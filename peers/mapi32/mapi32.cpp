@@ -122,7 +122,8 @@ DECLSPEC_EXPORT ULONG WINAPI MAPIReadMail(LHANDLE lhSession, ULONG_PTR, LPSTR lp
     auto entry = session->inbox.Find(lpszMessageID ? lpszMessageID : "");
     if (!entry) return MAPI_E_INVALID_MESSAGE;
     const auto bytes = session->inbox.Read(*entry);
-    if (!bytes) return MAPI_E_FAILURE;
+    // A message that has left the inbox since the listing is not there to read.
+    if (!bytes) return session->inbox.Find(entry->id) ? MAPI_E_FAILURE : MAPI_E_INVALID_MESSAGE;
     mailbox::MailMessage message = ParseStored(*bytes);
     if (message.dateReceived == 0) message.dateReceived = session->store.DeliveryTime(*entry);
 
@@ -144,7 +145,8 @@ DECLSPEC_EXPORT ULONG WINAPI MAPIDeleteMail(LHANDLE lhSession, ULONG_PTR, LPSTR 
     if (const ULONG status = WithSession(lhSession, session)) return status;
     const auto entry = session->inbox.Find(lpszMessageID ? lpszMessageID : "");
     if (!entry) return MAPI_E_INVALID_MESSAGE;
-    return session->inbox.Move(*entry, mailbox::MailFolder::Trash) ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
+    if (session->inbox.Move(*entry, mailbox::MailFolder::Trash)) return SUCCESS_SUCCESS;
+    return session->inbox.Find(entry->id) ? MAPI_E_FAILURE : MAPI_E_INVALID_MESSAGE;
   });
 }
 

@@ -113,13 +113,16 @@ VIMSTATUS MarkAsRead(const Container& inbox, const VIMREF& ref) {
   auto entry = FindByRef(*inbox.session, ref);
   if (!entry) return VIMSTS_NO_SUCH_MESSAGE;
   if (entry->HasFlag('S')) return VIMSTS_SUCCESS;
-  return inbox.session->inbox.AddFlag(*entry, 'S') ? VIMSTS_SUCCESS : VIMSTS_STORE_FAILED;
+  if (inbox.session->inbox.AddFlag(*entry, 'S')) return VIMSTS_SUCCESS;
+  // One that has left the inbox since the listing is no message of it.
+  return inbox.session->inbox.Find(entry->id) ? VIMSTS_STORE_FAILED : VIMSTS_NO_SUCH_MESSAGE;
 }
 
 VIMSTATUS RemoveMessage(const Container& inbox, const VIMREF& ref) {
   const auto entry = FindByRef(*inbox.session, ref);
   if (!entry) return VIMSTS_NO_SUCH_MESSAGE;
-  if (!inbox.session->inbox.Move(*entry, MailFolder::Trash)) return VIMSTS_STORE_FAILED;
+  if (!inbox.session->inbox.Move(*entry, MailFolder::Trash))
+    return inbox.session->inbox.Find(entry->id) ? VIMSTS_STORE_FAILED : VIMSTS_NO_SUCH_MESSAGE;
   RemoveAttachments(inbox.session->user, ref);
   return VIMSTS_SUCCESS;
 }
