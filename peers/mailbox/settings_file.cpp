@@ -81,6 +81,15 @@ std::string_view ValueOf(std::string_view line) {
   return v;
 }
 
+// Moves the lines past the header of the first section of the name; false
+// when the text has none.
+bool SeekSection(CSectionLines& lines, std::string_view section) {
+  std::string_view line;
+  while (lines.Next(line))
+    if (IsSectionLine(line) && cp1252::CompareNoCase(SectionNameOf(line), section) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string ReadSetting(const std::string& file, const std::string& section, const std::string& key) {
@@ -102,13 +111,35 @@ std::vector<std::string> ReadSettingKeys(const std::string& file, const char* se
   }
 }
 
-std::vector<std::pair<std::string, std::string>> ReadSettingSection(const std::string& file, const std::string& section) {
+std::string ReadSettingsText(const std::string& file) {
   std::ifstream in(os_paths::ToHost(file.c_str()), std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> SettingSectionNames(std::string_view text) {
+  std::vector<std::string> names;
   CSectionLines lines(text);
   std::string_view line;
-  bool inSection = false;
-  while (!inSection && lines.Next(line)) inSection = IsSectionLine(line) && cp1252::CompareNoCase(SectionNameOf(line), section) == 0;
+  while (lines.Next(line))
+    if (IsSectionLine(line)) names.emplace_back(SectionNameOf(line));
+  return names;
+}
+
+std::string SettingOf(std::string_view text, std::string_view section, std::string_view key) {
+  CSectionLines lines(text);
+  std::string_view line;
+  if (!SeekSection(lines, section)) return {};
+  while (lines.Next(line) && !IsSectionLine(line)) {
+    const std::string_view found = KeyOf(line);
+    if (!found.empty() && cp1252::CompareNoCase(found, key) == 0) return std::string(ValueOf(line));
+  }
+  return {};
+}
+
+std::vector<std::pair<std::string, std::string>> SettingSectionOf(std::string_view text, std::string_view section) {
+  CSectionLines lines(text);
+  std::string_view line;
+  const bool inSection = SeekSection(lines, section);
   // A key's value is that of the first line that names it, with or without
   // an '='; only lines with one are listed.
   std::vector<std::pair<std::string_view, std::string>> keys;
@@ -124,6 +155,10 @@ std::vector<std::pair<std::string, std::string>> ReadSettingSection(const std::s
   entries.reserve(keys.size());
   for (const auto& [key, folded] : keys) entries.emplace_back(key, firstValue[folded]);
   return entries;
+}
+
+std::vector<std::pair<std::string, std::string>> ReadSettingSection(const std::string& file, const std::string& section) {
+  return SettingSectionOf(ReadSettingsText(file), section);
 }
 
 bool PasswordMatchesHash(const std::string& hash, const std::string& password) {

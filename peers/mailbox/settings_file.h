@@ -2,6 +2,7 @@
 // sections of "key=value" lines, read through the platform's profile calls.
 #pragma once
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,13 @@ std::vector<std::string> ReadSettingKeys(const std::string& file, const char* se
 // the file: the same keys and values as ReadSettingKeys and ReadSetting give
 // one at a time (a key written twice has the value of its first line).
 std::vector<std::pair<std::string, std::string>> ReadSettingSection(const std::string& file, const std::string& section);
+
+// The same readings from the text of a file read once (ReadSettingsText;
+// empty when the file cannot be read), for a caller that reads several.
+std::string ReadSettingsText(const std::string& file);
+std::vector<std::string> SettingSectionNames(std::string_view text);
+std::string SettingOf(std::string_view text, std::string_view section, std::string_view key);
+std::vector<std::pair<std::string, std::string>> SettingSectionOf(std::string_view text, std::string_view section);
 
 // True when the password opens an account whose stored hash is this crypt(3)
 // hash. An empty hash opens nothing: accounts without a password are the

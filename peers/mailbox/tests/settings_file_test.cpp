@@ -40,6 +40,10 @@ TEST(SettingsFile, ASectionReadAtOnceHasTheKeysAndValuesOfTheProfileCalls) {
     oneByOne.emplace_back(key, ReadSetting(file, "Contactos:Ana", key));
   EXPECT_EQ(oneByOne, expected);
   EXPECT_EQ(ReadSettingSection(file, "Contactos:Ana"), expected);
+  const std::string text = ReadSettingsText(file);
+  EXPECT_EQ(SettingSectionNames(text), ReadSettingKeys(file, nullptr));
+  for (const char* key : {"luis pérez", "MARTA", "Solo", "Vacío", "Nadie", "Tarde", "comentario"})
+    EXPECT_EQ(SettingOf(text, "CONTACTOS:ANA", key), ReadSetting(file, "Contactos:Ana", key)) << key;
   EXPECT_EQ(ReadSettingSection(file, "Después"), (Entries{{"Último", "ultimo@ejemplo.es"}}));
   EXPECT_TRUE(ReadSettingSection(file, "Nadie").empty());
   EXPECT_TRUE(ReadSettingSection(dir.Path("ninguno.ini"), "Contactos:Ana").empty());
