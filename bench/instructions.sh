@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$root/build-bench/bin}
 command -v valgrind >/dev/null || { echo "instructions.sh: valgrind is not installed" >&2; exit 1; }
-for b in bench_message_store bench_table_file bench_sync_engine bench_bakmov20 Bakmov20; do
+for b in bench_message_store bench_table_file bench_sync_engine bench_bakmov20 Bakmov20 bench_whole_sync; do
   [ -x "$bin/$b" ] || { echo "instructions.sh: $bin/$b is missing (build the bench_* targets)" >&2; exit 1; }
 done
 tmp=${TMPDIR:-/tmp}
@@ -75,3 +75,6 @@ echo "  table load: SQLite / table file:     $(ratio SqliteLoad TableLoad)  (goa
 echo "  exchange N=10,000 / N=1,000:         $(ratio Exchange10000 Exchange1000)  (goal <= 11)"
 echo "  Match at 10,000 / at 1,000 stored:   $(ratio Match10000 Match1000)  (goal <= 1.5)"
 echo "  Bakmov20 / find:                     $(ratio Bakmov20 Find)  (goal <= 0.9)"
+echo
+# Whole syncmgr runs, each process counted whole (it sets up its own users).
+bash "$root/bench/whole_sync/whole_sync.sh" "$bin" --count

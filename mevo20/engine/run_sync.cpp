@@ -110,6 +110,10 @@ LONG CSyncEngine::Run() {
     } else if (nSyncType == SYNC_TYPE_DESKTOP_OVERWRITES) {
       status = OverwriteHandheld();
       if (status == 0) {
+        // A call to the manager before the setting that ends the overwrite
+        // is saved: the handheld may hold new records back until the next
+        // call, and a run killed in between must overwrite again.
+        SyncYieldCycles(YIELD_AROUND_STORE);
         Settings().SetDesktopToHandheld(0);
         status = RunExplained(IDS_STEP_SETTINGS, [&] { return Settings().Save(properties.GetConduitDirectory()); });
       }

@@ -1,6 +1,12 @@
 // The conduit calls over the simulated handheld. One run at a time: the
-// handheld file is opened by CmBeginRun and closed by CmEndRun; every write
-// goes to the file at once.
+// handheld file is opened by CmBeginRun and closed by CmEndRun. New records
+// written one after another share one transaction, committed by the next
+// call of any other kind: a conduit learns nothing from the handheld, and
+// records nothing of its own (its store is saved after a call to the
+// manager), before the records it counts as written are on disk. Every
+// other write goes to the file at once. While a batch is open the file is
+// locked; another connection of this process that waits for it has the
+// batch committed first (CmCommitForOther), one of another process waits.
 #include "conmgr20.h"
 
 #include <algorithm>
@@ -33,10 +39,16 @@ struct Manager {
   std::uint32_t runsStarted = 0;
   std::map<std::uint8_t, OpenDatabase> open;
   std::map<std::string, Failure> failures;
+  // A transaction of new records is open; once one fails to commit, the
+  // link is lost for the rest of the run.
+  bool batchOpen = false;
+  bool lost = false;
   // Records written to and read from the handheld in this run.
   std::uint32_t sent = 0;
   std::uint32_t received = 0;
+  std::uint32_t checked = 0;  // records read and ids mapped
   void (*transferHandler)(std::uint32_t, std::uint32_t) = nullptr;
+  void (*phaseHandler)(std::uint8_t, std::uint32_t, std::uint32_t) = nullptr;
 };
 
 
@@ -45,10 +57,17 @@ Manager& TheManager() {
   return manager;
 }
 
+void Phase(std::uint8_t phase, std::uint32_t done, std::uint32_t total = 0) {
+  if (const auto handler = TheManager().phaseHandler) handler(phase, done, total);
+}
+
 void Transferred(bool bSent) {
   Manager& manager = TheManager();
   ++(bSent ? manager.sent : manager.received);
+  if (!bSent) ++manager.checked;
   if (manager.transferHandler) manager.transferHandler(manager.sent, manager.received);
+  if (bSent) Phase(CM_PHASE_WRITING, manager.sent);
+  else Phase(CM_PHASE_CHECKING, manager.checked);
 }
 
 // The injected status for this call of the function, if any.
@@ -60,12 +79,25 @@ std::optional<std::int32_t> Injected(const char* function) {
   return std::nullopt;
 }
 
+// Commits the open batch of new records. When that fails they are lost,
+// and so is the link: the conduit must not go on as if they were there.
+std::optional<std::int32_t> Settle() {
+  Manager& manager = TheManager();
+  if (manager.lost) return CM_NOT_CONNECTED;
+  if (!manager.batchOpen) return std::nullopt;
+  manager.batchOpen = false;
+  if (manager.file->Commit()) return std::nullopt;
+  manager.lost = true;
+  return CM_NOT_CONNECTED;
+}
+
 // The common start of every call but SyncYieldCycles: an injected failure,
-// or no run.
-std::optional<std::int32_t> Refused(const char* function) {
+// or no run; then the open batch is committed, unless the call adds to it.
+std::optional<std::int32_t> Refused(const char* function, bool bBatched = false) {
   if (auto status = Injected(function)) return status;
   if (!TheManager().file) return CM_NO_RUN;
-  return std::nullopt;
+  if (!bBatched) return Settle();
+  return TheManager().lost ? std::optional<std::int32_t>(CM_NOT_CONNECTED) : std::nullopt;
 }
 
 OpenDatabase* Find(std::uint8_t handle) {
@@ -94,8 +126,9 @@ std::int32_t Deliver(const CmRecord& record, CmRecordRequest* request) {
 bool UsableBuffer(const CmRecordRequest* request) { return request && request->buffer && request->bufferSize > 0; }
 
 // The record request's database, or the status that refuses the call.
-std::int32_t Check(const char* function, const CmRecordRequest* request, OpenDatabase** db, bool needsBuffer) {
-  if (auto status = Refused(function)) return *status;
+std::int32_t Check(const char* function, const CmRecordRequest* request, OpenDatabase** db, bool needsBuffer,
+                   bool bBatched = false) {
+  if (auto status = Refused(function, bBatched)) return *status;
   if (!request || (needsBuffer && !UsableBuffer(request))) return CM_BAD_ARGUMENT;
   *db = Find(request->handle);
   return *db ? CM_OK : CM_NOT_OPEN;
@@ -139,8 +172,20 @@ void CmSetYieldHandler(void (*handler)()) { g_yieldHandler = handler; }
 
 void CmSetTransferHandler(void (*handler)(std::uint32_t, std::uint32_t)) { TheManager().transferHandler = handler; }
 
+void CmSetPhaseHandler(void (*handler)(std::uint8_t, std::uint32_t, std::uint32_t)) {
+  TheManager().phaseHandler = handler;
+}
+
+void CmNoteDesktopRead(std::uint32_t read, std::uint32_t total) {
+  if (TheManager().file) Phase(CM_PHASE_DESKTOP, read, total);
+}
+
+// A yield commits the open batch even when its own status is injected: a
+// conduit saves its store after one.
 std::int32_t SyncYieldCycles(std::uint16_t) {
+  const auto settled = TheManager().file ? Settle() : std::nullopt;
   if (auto status = Injected("SyncYieldCycles")) return *status;
+  if (settled) return *settled;
   if (g_yieldHandler) g_yieldHandler();
   return CM_OK;
 }
@@ -177,6 +222,8 @@ std::int32_t SyncReadPositionXMap(CmPositionMapRequest* request) {
     out[3] = static_cast<std::uint8_t>(id);
   }
   request->idsDelivered = static_cast<std::uint16_t>(n);
+  TheManager().checked += static_cast<std::uint32_t>(n);
+  Phase(CM_PHASE_CHECKING, TheManager().checked);
   return CM_OK;
 }
 
@@ -221,18 +268,22 @@ std::int32_t CmBeginRun(std::uint32_t* runHandle) {
   if (!manager.file) return CM_NOT_CONNECTED;
   manager.runHandle = ++manager.runsStarted;
   *runHandle = manager.runHandle;
-  manager.sent = manager.received = 0;
+  manager.batchOpen = manager.lost = false;
+  manager.sent = manager.received = manager.checked = 0;
   return CM_OK;
 }
 
+// The run ends even when the last batch cannot be committed; the status
+// says it was lost.
 std::int32_t CmEndRun(std::uint32_t runHandle) {
-  if (auto status = Refused("CmEndRun")) return *status;
+  if (auto status = Injected("CmEndRun")) return *status;
   Manager& manager = TheManager();
-  if (runHandle != manager.runHandle) return CM_NO_RUN;
+  if (!manager.file || runHandle != manager.runHandle) return CM_NO_RUN;
+  const auto settled = Settle();
   manager.open.clear();
   manager.file.reset();
   manager.runHandle = 0;
-  return CM_OK;
+  return settled ? *settled : CM_OK;
 }
 
 std::int32_t CmOpenDatabase(const char* name, std::int32_t, std::uint8_t* handle, std::uint8_t) {
@@ -268,14 +319,30 @@ std::int32_t CmClearChanges(std::uint8_t handle) {
   return Result(File().ClearModified(db->key));
 }
 
+// A new record (id 0) joins the open batch: should it be lost before the
+// commit, the conduit has not recorded it yet. A write over a record the
+// handheld has goes to the file at once.
 std::int32_t CmWriteRecord(CmRecordRequest* request) {
   OpenDatabase* db = nullptr;
-  if (const std::int32_t status = Check("CmWriteRecord", request, &db, false)) return status;
+  const bool bNew = request && request->recordId == 0;
+  if (const std::int32_t status = Check("CmWriteRecord", request, &db, false, bNew)) return status;
   if (request->recordSize > request->bufferSize || (request->recordSize > 0 && !request->buffer))
     return CM_BAD_ARGUMENT;
   const CmBytes data(request->buffer, request->buffer + request->recordSize);
   std::uint32_t id = request->recordId;
-  if (!File().WriteRecord(db->key, id, request->category, request->attributes, data)) return CM_STORAGE_FAILED;
+  Manager& manager = TheManager();
+  if (bNew && !manager.batchOpen) {
+    if (!File().Begin()) return CM_STORAGE_FAILED;
+    manager.batchOpen = true;
+  }
+  if (!File().WriteRecord(db->key, id, request->category, request->attributes, data)) {
+    // Some failures take the whole transaction back with them, and the
+    // batch's records with it.
+    if (!manager.batchOpen || File().InTransaction()) return CM_STORAGE_FAILED;
+    manager.batchOpen = false;
+    manager.lost = true;
+    return CM_NOT_CONNECTED;
+  }
   request->recordId = id;
   Transferred(true);
   return CM_OK;
@@ -320,5 +387,12 @@ void CmInjectFailure(const char* function, std::int32_t status, std::int32_t aft
 }
 
 void CmClearFailures() { TheManager().failures.clear(); }
+
+int CmCommitForOther(const void* waitingConnection) {
+  Manager& manager = TheManager();
+  if (!manager.batchOpen || !manager.file || manager.file->IsConnection(waitingConnection)) return 0;
+  Settle();
+  return 1;
+}
 
 }  // extern "C"

@@ -171,9 +171,24 @@ CONMGR_API void CmSetYieldHandler(void (*handler)());
 // (sent) or read from it (received), with the counts of the run so far;
 // null for nothing.
 CONMGR_API void CmSetTransferHandler(void (*handler)(std::uint32_t sent, std::uint32_t received));
+// Host side: what the run is doing, for a display of its progress: the
+// phase and its count so far in this run (of `total` where known, else 0).
+// Checking counts the handheld records read and the ids mapped, writing the
+// records written; reading the desktop comes from the mail library.
+enum : std::uint8_t { CM_PHASE_DESKTOP = 1, CM_PHASE_CHECKING = 2, CM_PHASE_WRITING = 3 };
+CONMGR_API void CmSetPhaseHandler(void (*handler)(std::uint8_t phase, std::uint32_t done, std::uint32_t total));
+// Told by the desktop mail library stand-ins of this process after each
+// inbox message they read: how many of the walk's listing so far. (The real
+// libraries have no such channel; the conduit may not report it either.)
+CONMGR_API void CmNoteDesktopRead(std::uint32_t read, std::uint32_t total);
 // From the (after + 1)-th call of the named function on, every call returns
 // the status without doing anything, until CmClearFailures.
 CONMGR_API void CmInjectFailure(const char* function, std::int32_t status, std::int32_t after);
 CONMGR_API void CmClearFailures();
+
+// For another connection to the handheld file in this process that waits
+// for the run's lock: commits the run's open batch of new records unless
+// the waiting connection is the run's own. Nonzero when it committed.
+CONMGR_API int CmCommitForOther(const void* waitingConnection);
 
 }  // extern "C"

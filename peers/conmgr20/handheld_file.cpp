@@ -15,18 +15,63 @@ constexpr const char* kSchema =
     " PRIMARY KEY(db, id));"
     // Records are walked and appended in position order.
     "CREATE INDEX IF NOT EXISTS records_by_position ON records(db, position);"
+    // What the walks look at (ids, categories, marks) without reading a
+    // record's page: every run walks all records more than once.
+    "CREATE INDEX IF NOT EXISTS records_walked ON records(db, position, id, category, attributes);"
     "CREATE TABLE IF NOT EXISTS preferences(creator INTEGER NOT NULL, id INTEGER NOT NULL, data BLOB NOT NULL,"
     " PRIMARY KEY(creator, id));";
 
 constexpr const char* kRecordColumns = "id, position, category, attributes, data";
 
+// How long a connection waits for another's lock: 5 ms at a time, 5 s in all.
+constexpr int kBusyWaitMs = 5;
+constexpr int kBusyWaits = 1000;
+
 }  // namespace
 
-// One prepared statement, finalised when it goes.
+// The sync manager's library of this process, when the program has one: the
+// run it serves may hold the file's lock for a batch of new records.
+extern "C" __attribute__((weak)) int CmCommitForOther(const void* waitingConnection);
+
+// A connection that finds the file locked first lets this process's run
+// commit its batch (a handheld user's change, in the tests, comes between
+// two calls of the run); otherwise it waits, as long as it always did.
+int CHandheldFile::OnBusy(void* file, int attempt) {
+  if (CmCommitForOther && CmCommitForOther(static_cast<CHandheldFile*>(file)->m_db)) return 1;
+  if (attempt >= kBusyWaits) return 0;
+  sqlite3_sleep(kBusyWaitMs);
+  return 1;
+}
+
+// One use of a prepared statement. The file keeps what it prepared (a run
+// makes the same few statements for every record, and preparing one cost
+// more than running it); a statement already in use is prepared afresh.
 class CHandheldFile::CStatement {
  public:
-  CStatement(sqlite3* db, const char* sql) { m_ok = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) == SQLITE_OK; }
-  ~CStatement() { sqlite3_finalize(m_stmt); }
+  CStatement(CHandheldFile* file, const char* sql) {
+    CPrepared& prepared = file->m_prepared[sql];
+    if (!prepared.inUse && prepared.stmt) {
+      m_stmt = prepared.stmt;
+    } else if (!prepared.inUse && sqlite3_prepare_v3(file->m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared.stmt,
+                                                     nullptr) == SQLITE_OK) {
+      m_stmt = prepared.stmt;
+    } else {
+      m_ok = sqlite3_prepare_v2(file->m_db, sql, -1, &m_stmt, nullptr) == SQLITE_OK;
+      return;
+    }
+    m_pCached = &prepared;
+    prepared.inUse = true;
+    m_ok = m_stmt != nullptr;
+  }
+  ~CStatement() {
+    if (!m_pCached) {
+      sqlite3_finalize(m_stmt);
+      return;
+    }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_pCached->inUse = false;
+  }
   CStatement(const CStatement&) = delete;
   CStatement& operator=(const CStatement&) = delete;
 
@@ -86,7 +131,8 @@ class CHandheldFile::CStatement {
 
  private:
   sqlite3_stmt* m_stmt = nullptr;
-  bool m_ok;
+  CPrepared* m_pCached = nullptr;
+  bool m_ok = false;
 };
 
 std::unique_ptr<CHandheldFile> CHandheldFile::Open(const std::string& path, bool create, std::string* error) {
@@ -103,7 +149,7 @@ std::unique_ptr<CHandheldFile> CHandheldFile::Open(const std::string& path, bool
     return nullptr;
   }
   std::unique_ptr<CHandheldFile> file(new CHandheldFile(db));
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_handler(db, &CHandheldFile::OnBusy, file.get());
   if (!file->Exec(kSchema)) {
     if (error) *error = "no es un archivo de handheld: " + file->LastError();
     return nullptr;
@@ -111,11 +157,24 @@ std::unique_ptr<CHandheldFile> CHandheldFile::Open(const std::string& path, bool
   return file;
 }
 
-CHandheldFile::~CHandheldFile() { sqlite3_close(m_db); }
+CHandheldFile::~CHandheldFile() {
+  for (auto& [sql, prepared] : m_prepared) sqlite3_finalize(prepared.stmt);
+  sqlite3_close(m_db);
+}
 
 bool CHandheldFile::Exec(const char* sql) {
   if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
   return Fail();
+}
+
+bool CHandheldFile::Begin() { return Exec("BEGIN EXCLUSIVE"); }
+
+bool CHandheldFile::Commit() {
+  if (Exec("COMMIT")) return true;
+  // A commit that failed may leave the transaction open; it must not take
+  // later changes with it.
+  if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
 }
 
 bool CHandheldFile::Fail() {
@@ -126,7 +185,7 @@ bool CHandheldFile::Fail() {
 std::vector<CmDatabaseInfo> CHandheldFile::Databases() {
   m_lastError.clear();
   std::vector<CmDatabaseInfo> list;
-  CStatement q(m_db, "SELECT key, name, creator, type, card FROM databases ORDER BY name");
+  CStatement q(this, "SELECT key, name, creator, type, card FROM databases ORDER BY name");
   while (q.Row()) list.push_back(q.Database());
   if (!q.Ok()) Fail();
   return list;
@@ -134,7 +193,7 @@ std::vector<CmDatabaseInfo> CHandheldFile::Databases() {
 
 std::optional<CmDatabaseInfo> CHandheldFile::FindDatabase(const std::string& name) {
   m_lastError.clear();
-  CStatement q(m_db, "SELECT key, name, creator, type, card FROM databases WHERE name = ?");
+  CStatement q(this, "SELECT key, name, creator, type, card FROM databases WHERE name = ?");
   q.Bind(1, name);
   if (q.Row()) return q.Database();
   if (!q.Ok()) Fail();
@@ -143,7 +202,7 @@ std::optional<CmDatabaseInfo> CHandheldFile::FindDatabase(const std::string& nam
 
 std::optional<CmDatabaseInfo> CHandheldFile::CreateDatabase(const std::string& name, std::uint32_t creator,
                                                             std::uint32_t type, std::uint8_t card) {
-  CStatement q(m_db, "INSERT INTO databases(name, creator, type, card) VALUES(?, ?, ?, ?)");
+  CStatement q(this, "INSERT INTO databases(name, creator, type, card) VALUES(?, ?, ?, ?)");
   if (!q.Bind(1, name).Bind(2, creator).Bind(3, type).Bind(4, card).Run()) {
     Fail();
     return std::nullopt;
@@ -154,7 +213,7 @@ std::optional<CmDatabaseInfo> CHandheldFile::CreateDatabase(const std::string& n
 std::vector<CmRecord> CHandheldFile::Records(std::int64_t db) {
   m_lastError.clear();
   std::vector<CmRecord> list;
-  CStatement q(m_db, (std::string("SELECT ") + kRecordColumns + " FROM records WHERE db = ? ORDER BY position").c_str());
+  CStatement q(this, (std::string("SELECT ") + kRecordColumns + " FROM records WHERE db = ? ORDER BY position").c_str());
   q.Bind(1, db);
   while (q.Row()) {
     list.push_back(q.Record());
@@ -166,7 +225,7 @@ std::vector<CmRecord> CHandheldFile::Records(std::int64_t db) {
 
 std::optional<std::size_t> CHandheldFile::RecordCount(std::int64_t db) {
   m_lastError.clear();
-  CStatement q(m_db, "SELECT COUNT(*) FROM records WHERE db = ?");
+  CStatement q(this, "SELECT COUNT(*) FROM records WHERE db = ?");
   q.Bind(1, db);
   if (q.Row()) return static_cast<std::size_t>(q.Int(0));
   Fail();
@@ -176,7 +235,7 @@ std::optional<std::size_t> CHandheldFile::RecordCount(std::int64_t db) {
 std::vector<std::uint32_t> CHandheldFile::RecordIds(std::int64_t db, std::size_t first, std::size_t count) {
   m_lastError.clear();
   std::vector<std::uint32_t> ids;
-  CStatement q(m_db, "SELECT id FROM records WHERE db = ? ORDER BY position LIMIT ? OFFSET ?");
+  CStatement q(this, "SELECT id FROM records WHERE db = ? ORDER BY position LIMIT ? OFFSET ?");
   q.Bind(1, db).Bind(2, static_cast<std::int64_t>(count)).Bind(3, static_cast<std::int64_t>(first));
   while (q.Row()) ids.push_back(static_cast<std::uint32_t>(q.Int(0)));
   if (!q.Ok()) Fail();
@@ -191,7 +250,7 @@ std::optional<CmRecord> CHandheldFile::RecordById(std::int64_t db, std::uint32_t
   // before this one and the file has not changed since; otherwise from the
   // start, as the first time.
   const bool fromMark = m_rankMark && m_rankMark->db == db;
-  CStatement q(m_db, (std::string("SELECT ") + kRecordColumns +
+  CStatement q(this, (std::string("SELECT ") + kRecordColumns +
                       ", (SELECT COUNT(*) FROM records AS r WHERE r.db = records.db AND r.position >= ?3"
                       " AND r.position < records.position)"
                       " FROM records WHERE db = ?1 AND id = ?2")
@@ -229,7 +288,7 @@ std::optional<CmRecord> CHandheldFile::NextRecord(std::int64_t db, std::optional
   m_lastError.clear();
   const char* condition = which == eWhich::Modified ? " AND (attributes & 64) != 0"
                                                     : " AND (attributes & 128) = 0 AND category = ?3";
-  CStatement q(m_db, (std::string("SELECT id FROM records WHERE db = ?1 AND position > ?2") + condition +
+  CStatement q(this, (std::string("SELECT id FROM records WHERE db = ?1 AND position > ?2") + condition +
                       " ORDER BY position LIMIT 1")
                          .c_str());
   q.Bind(1, db).Bind(2, after.value_or(INT64_MIN));
@@ -242,7 +301,7 @@ std::optional<CmRecord> CHandheldFile::NextRecord(std::int64_t db, std::optional
 }
 
 std::optional<std::uint32_t> CHandheldFile::NewRecordId() {
-  CStatement read(m_db, "SELECT value FROM meta WHERE key = 'next_record_id'");
+  CStatement read(this, "SELECT value FROM meta WHERE key = 'next_record_id'");
   std::int64_t next = read.Row() ? read.Int(0) : 1;
   if (!read.Ok()) {
     Fail();
@@ -250,7 +309,7 @@ std::optional<std::uint32_t> CHandheldFile::NewRecordId() {
   }
   // Ids are never reused, and 0 means "new record".
   if (next <= 0 || next > UINT32_MAX) next = 1;
-  CStatement write(m_db, "INSERT OR REPLACE INTO meta(key, value) VALUES('next_record_id', ?)");
+  CStatement write(this, "INSERT OR REPLACE INTO meta(key, value) VALUES('next_record_id', ?)");
   if (!write.Bind(1, next + 1).Run()) {
     Fail();
     return std::nullopt;
@@ -259,7 +318,7 @@ std::optional<std::uint32_t> CHandheldFile::NewRecordId() {
 }
 
 std::optional<std::int64_t> CHandheldFile::NextPosition(std::int64_t db) {
-  CStatement q(m_db, "SELECT COALESCE(MAX(position), 0) + 1 FROM records WHERE db = ?");
+  CStatement q(this, "SELECT COALESCE(MAX(position), 0) + 1 FROM records WHERE db = ?");
   q.Bind(1, db);
   if (q.Row()) return q.Int(0);
   Fail();
@@ -269,7 +328,7 @@ std::optional<std::int64_t> CHandheldFile::NextPosition(std::int64_t db) {
 bool CHandheldFile::WriteRecord(std::int64_t db, std::uint32_t& id, std::int16_t category, std::uint8_t attributes,
                                 const CmBytes& data) {
   if (id != 0 && RecordById(db, id)) {
-    CStatement q(m_db, "UPDATE records SET category = ?, attributes = ?, data = ? WHERE db = ? AND id = ?");
+    CStatement q(this, "UPDATE records SET category = ?, attributes = ?, data = ? WHERE db = ? AND id = ?");
     return q.Bind(1, category).Bind(2, attributes).Bind(3, data).Bind(4, db).Bind(5, id).Run() || Fail();
   }
   std::uint32_t newId = id;
@@ -280,7 +339,7 @@ bool CHandheldFile::WriteRecord(std::int64_t db, std::uint32_t& id, std::int16_t
   }
   const auto position = NextPosition(db);
   if (!position) return false;
-  CStatement q(m_db, "INSERT INTO records(db, id, position, category, attributes, data) VALUES(?, ?, ?, ?, ?, ?)");
+  CStatement q(this, "INSERT INTO records(db, id, position, category, attributes, data) VALUES(?, ?, ?, ?, ?, ?)");
   if (!q.Bind(1, db).Bind(2, newId).Bind(3, *position).Bind(4, category).Bind(5, attributes).Bind(6, data).Run())
     return Fail();
   id = newId;
@@ -289,28 +348,28 @@ bool CHandheldFile::WriteRecord(std::int64_t db, std::uint32_t& id, std::int16_t
 
 bool CHandheldFile::RemoveRecord(std::int64_t db, std::uint32_t id) {
   m_lastError.clear();
-  CStatement q(m_db, "DELETE FROM records WHERE db = ? AND id = ?");
+  CStatement q(this, "DELETE FROM records WHERE db = ? AND id = ?");
   if (!q.Bind(1, db).Bind(2, id).Run()) return Fail();
   return sqlite3_changes(m_db) > 0;
 }
 
 bool CHandheldFile::PurgeDeleted(std::int64_t db) {
-  CStatement q(m_db, "DELETE FROM records WHERE db = ? AND (attributes & 128) != 0");
+  CStatement q(this, "DELETE FROM records WHERE db = ? AND (attributes & 128) != 0");
   return q.Bind(1, db).Run() || Fail();
 }
 
 bool CHandheldFile::PurgeCategory(std::int64_t db, std::int16_t category) {
-  CStatement q(m_db, "DELETE FROM records WHERE db = ? AND category = ?");
+  CStatement q(this, "DELETE FROM records WHERE db = ? AND category = ?");
   return q.Bind(1, db).Bind(2, category).Run() || Fail();
 }
 
 bool CHandheldFile::RemoveAll(std::int64_t db) {
-  CStatement q(m_db, "DELETE FROM records WHERE db = ?");
+  CStatement q(this, "DELETE FROM records WHERE db = ?");
   return q.Bind(1, db).Run() || Fail();
 }
 
 bool CHandheldFile::ClearModified(std::int64_t db) {
-  CStatement q(m_db, "UPDATE records SET attributes = attributes & ~64 WHERE db = ?");
+  CStatement q(this, "UPDATE records SET attributes = attributes & ~64 WHERE db = ?");
   return q.Bind(1, db).Run() || Fail();
 }
 
@@ -322,21 +381,21 @@ std::optional<std::uint32_t> CHandheldFile::UserAdd(std::int64_t db, std::int16_
 
 bool CHandheldFile::Mark(std::int64_t db, std::uint32_t id, std::uint8_t set) {
   m_lastError.clear();
-  CStatement q(m_db, "UPDATE records SET attributes = attributes | ? WHERE db = ? AND id = ?");
+  CStatement q(this, "UPDATE records SET attributes = attributes | ? WHERE db = ? AND id = ?");
   if (!q.Bind(1, set).Bind(2, db).Bind(3, id).Run()) return Fail();
   return sqlite3_changes(m_db) > 0;
 }
 
 bool CHandheldFile::UserChange(std::int64_t db, std::uint32_t id, const CmBytes& data) {
   m_lastError.clear();
-  CStatement q(m_db, "UPDATE records SET data = ?, attributes = attributes | 64 WHERE db = ? AND id = ?");
+  CStatement q(this, "UPDATE records SET data = ?, attributes = attributes | 64 WHERE db = ? AND id = ?");
   if (!q.Bind(1, data).Bind(2, db).Bind(3, id).Run()) return Fail();
   return sqlite3_changes(m_db) > 0;
 }
 
 bool CHandheldFile::UserMove(std::int64_t db, std::uint32_t id, std::int16_t category) {
   m_lastError.clear();
-  CStatement q(m_db, "UPDATE records SET category = ?, attributes = attributes | 64 WHERE db = ? AND id = ?");
+  CStatement q(this, "UPDATE records SET category = ?, attributes = attributes | 64 WHERE db = ? AND id = ?");
   if (!q.Bind(1, category).Bind(2, db).Bind(3, id).Run()) return Fail();
   return sqlite3_changes(m_db) > 0;
 }
@@ -348,7 +407,7 @@ bool CHandheldFile::UserDelete(std::int64_t db, std::uint32_t id) {
 std::vector<CmPreference> CHandheldFile::Preferences() {
   m_lastError.clear();
   std::vector<CmPreference> list;
-  CStatement q(m_db, "SELECT creator, id, data FROM preferences ORDER BY creator, id");
+  CStatement q(this, "SELECT creator, id, data FROM preferences ORDER BY creator, id");
   while (q.Row())
     list.push_back({static_cast<std::uint32_t>(q.Int(0)), static_cast<std::uint16_t>(q.Int(1)), q.Blob(2)});
   if (!q.Ok()) Fail();
@@ -357,7 +416,7 @@ std::vector<CmPreference> CHandheldFile::Preferences() {
 
 std::optional<CmBytes> CHandheldFile::Preference(std::uint32_t creator, std::uint16_t id) {
   m_lastError.clear();
-  CStatement q(m_db, "SELECT data FROM preferences WHERE creator = ? AND id = ?");
+  CStatement q(this, "SELECT data FROM preferences WHERE creator = ? AND id = ?");
   q.Bind(1, creator).Bind(2, id);
   if (q.Row()) return q.Blob(0);
   if (!q.Ok()) Fail();
@@ -365,13 +424,13 @@ std::optional<CmBytes> CHandheldFile::Preference(std::uint32_t creator, std::uin
 }
 
 bool CHandheldFile::SetPreference(std::uint32_t creator, std::uint16_t id, const CmBytes& data) {
-  CStatement q(m_db, "INSERT OR REPLACE INTO preferences(creator, id, data) VALUES(?, ?, ?)");
+  CStatement q(this, "INSERT OR REPLACE INTO preferences(creator, id, data) VALUES(?, ?, ?)");
   return q.Bind(1, creator).Bind(2, id).Bind(3, data).Run() || Fail();
 }
 
 bool CHandheldFile::RemovePreference(std::uint32_t creator, std::uint16_t id) {
   m_lastError.clear();
-  CStatement q(m_db, "DELETE FROM preferences WHERE creator = ? AND id = ?");
+  CStatement q(this, "DELETE FROM preferences WHERE creator = ? AND id = ?");
   if (!q.Bind(1, creator).Bind(2, id).Run()) return Fail();
   return sqlite3_changes(m_db) > 0;
 }

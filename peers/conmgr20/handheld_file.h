@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using CmBytes = std::vector<std::uint8_t>;
@@ -72,6 +73,13 @@ class CHandheldFile {
   std::optional<CmRecord> NextRecord(std::int64_t db, std::optional<std::int64_t> after, eWhich which,
                                      std::int16_t category = 0);
 
+  // A transaction around the desktop's changes that follow, until Commit;
+  // one left open when the file closes is rolled back.
+  bool Begin();
+  bool Commit();
+  bool InTransaction() const { return !sqlite3_get_autocommit(m_db); }
+  bool IsConnection(const void* connection) const { return connection == m_db; }
+
   // The desktop's changes. WriteRecord with id 0 makes a new record at the
   // end and sets the id; an unknown nonzero id makes a record with that id.
   bool WriteRecord(std::int64_t db, std::uint32_t& id, std::int16_t category, std::uint8_t attributes,
@@ -97,6 +105,7 @@ class CHandheldFile {
 
  private:
   explicit CHandheldFile(sqlite3* db) : m_db(db) {}
+  static int OnBusy(void* file, int attempt);
   class CStatement;
   bool Exec(const char* sql);
   bool Fail();
@@ -117,7 +126,14 @@ class CHandheldFile {
     std::uint32_t dataVersion;
   };
 
+  struct CPrepared {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+  };
+
   sqlite3* m_db;
+  // By their text; finalised before the file closes.
+  std::unordered_map<std::string, CPrepared> m_prepared;
   std::string m_lastError;
   std::optional<CRankMark> m_rankMark;
 };

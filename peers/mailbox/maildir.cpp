@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -107,11 +106,29 @@ std::optional<MaildirEntry> CMaildir::Find(MailFolder folder, std::string_view i
   return std::nullopt;
 }
 
+// Read whole in as few calls as its size allows: every message is read
+// every sync.
 std::optional<std::string> CMaildir::Read(const MaildirEntry& entry) const {
-  std::ifstream in(entry.path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const int fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::string bytes;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t done = 0;
+  bool ok = true;
+  for (;;) {
+    // One byte of room more than the size said, so that the end is seen in
+    // the same call (and a file that grew is still read whole).
+    if (bytes.size() == done) bytes.resize(bytes.size() + 4096);
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  bytes.resize(done);
   return bytes;
 }
 

@@ -1,5 +1,6 @@
 // Outside bytes to MailMessage. GMime does the parsing; this file decides
 // what of the MIME tree becomes the body, the attachments and the envelope.
+#include <algorithm>
 #include <cstring>
 
 #include "mailbox/gmime_support.h"
@@ -131,6 +132,29 @@ std::string DecodedContent(GMimePart* part) {
   return Bytes(g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream.get())));
 }
 
+// The text of a text part, in UTF-8 (rValid: known to be valid UTF-8).
+// Text that is UTF-8 (or ASCII) already is taken as decoded: GMime's
+// conversion would copy it through iconv unchanged, at a cost every message
+// of every sync paid. What GMime hands back is a C string, so the text ends
+// at a zero byte either way.
+std::string PartText(GMimePart* part, bool& rValid) {
+  rValid = false;
+  GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
+  const char* charset = type ? g_mime_content_type_get_parameter(type, "charset") : nullptr;
+  const bool bUtf8 = SameNoCase(charset, "utf-8");
+  if (bUtf8 || SameNoCase(charset, "us-ascii")) {
+    std::string text = DecodedContent(part);
+    text.resize(std::strlen(text.c_str()));
+    const bool bSame = bUtf8 ? g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)
+                             : std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    if (bSame) {
+      rValid = true;
+      return text;
+    }
+  }
+  return TakeGString(g_mime_text_part_get_text(GMIME_TEXT_PART(part)));
+}
+
 std::string MimeType(GMimeObject* object) {
   GMimeContentType* type = g_mime_object_get_content_type(object);
   return type ? TakeGString(g_mime_content_type_get_mime_type(type)) : "application/octet-stream";
@@ -208,8 +232,9 @@ class CPartWalker {
     for (int i = 0; i < count; ++i) Walk(g_mime_multipart_get_part(multipart, i), depth + 1);
   }
 
-  void TakeBody(const std::string& text) {
-    m_message.body = ValidUtf8(ToLineFeeds(text));
+  // Changing line ends keeps valid UTF-8 valid.
+  void TakeBody(const std::string& text, bool bValid = false) {
+    m_message.body = bValid ? ToLineFeeds(text) : ValidUtf8(ToLineFeeds(text));
     m_hasPlainBody = true;
   }
 
@@ -230,11 +255,15 @@ class CPartWalker {
     MendBareTextType(object);
     if (!attached && GMIME_IS_TEXT_PART(part)) {
       if (!m_hasPlainBody && IsText(object, "plain")) {
-        TakeBody(TakeGString(g_mime_text_part_get_text(GMIME_TEXT_PART(part))));
+        bool bValid = false;
+        const std::string text = PartText(part, bValid);
+        TakeBody(text, bValid);
         return;
       }
       if (m_html.empty() && !m_hasPlainBody && IsText(object, "html")) {
-        m_html = ValidUtf8(ToLineFeeds(TakeGString(g_mime_text_part_get_text(GMIME_TEXT_PART(part)))));
+        bool bValid = false;
+        const std::string text = PartText(part, bValid);
+        m_html = bValid ? ToLineFeeds(text) : ValidUtf8(ToLineFeeds(text));
         if (!m_html.empty()) return;
       }
     }

@@ -1,5 +1,6 @@
 #include "mailbox/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -8,27 +9,40 @@
 
 namespace mailbox {
 
+// Both copy the runs between line ends whole: bodies are read every sync,
+// and a character at a time showed in the profile of one.
 std::string ToLineFeeds(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t cr = text.find('\r', pos);
+    if (cr == std::string_view::npos) {
+      out.append(text.substr(pos));
+      break;
     }
+    out.append(text.substr(pos, cr - pos)).push_back('\n');
+    pos = cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
   }
   return out;
 }
 
 std::string ToCrLf(std::string_view text) {
-  const std::string lf = ToLineFeeds(text);
   std::string out;
-  out.reserve(lf.size() + lf.size() / 16);
-  for (char c : lf) {
-    if (c == '\n') out += '\r';
-    out += c;
+  out.reserve(text.size() + text.size() / 16);
+  // Text from the store has line feeds alone: its lines are found with the
+  // library's search.
+  const bool bFeedsOnly = text.find('\r') == std::string_view::npos;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = pos;
+    if (bFeedsOnly) end = std::min(text.find('\n', pos), text.size());
+    else
+      while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    if (end == text.size()) {
+      out.append(text.substr(pos));
+      break;
+    }
+    out.append(text.substr(pos, end - pos)).append("\r\n");
+    pos = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2 : end + 1;
   }
   return out;
 }

@@ -74,7 +74,7 @@ DECLSPEC_EXPORT ULONG WINAPI MAPILogon(ULONG_PTR, LPSTR lpszProfileName, LPSTR l
     auto profile = mapi32::LoadProfile(file, cp1252::ToUtf8(lpszProfileName ? lpszProfileName : ""));
     if (!profile || !mapi32::CheckPassword(*profile, cp1252::ToUtf8(lpszPassword ? lpszPassword : "")))
       return MAPI_E_LOGIN_FAILURE;
-    auto session = std::make_shared<Session>(Session{*profile, mailbox::CMaildir(profile->maildir)});
+    auto session = std::make_shared<Session>(std::move(*profile));
     if (!session->store.Create()) return MAPI_E_FAILURE;
     *lplhSession = mapi32::OpenSession(std::move(session));
     return SUCCESS_SUCCESS;
@@ -102,21 +102,13 @@ KD_FINDNEXT_EXPORT ULONG WINAPI MAPIFindNext(LHANDLE lhSession, ULONG_PTR, LPSTR
     if (const ULONG status = WithSession(lhSession, session)) return status;
     if (!lpszMessageID) return MAPI_E_FAILURE;
     if (!IsInterpersonal(lpszMessageType)) return MAPI_E_NO_MESSAGES;
-    const auto entries = session->store.List(mailbox::MailFolder::Inbox);
-    auto next = entries.begin();
-    if (lpszSeedMessageID && *lpszSeedMessageID) {
-      const std::string_view seed = lpszSeedMessageID;
-      while (next != entries.end() && next->id != seed) ++next;
-      if (next == entries.end()) return MAPI_E_INVALID_MESSAGE;
-      ++next;
-    }
-    if (flFlags & MAPI_UNREAD_ONLY) {
-      while (next != entries.end() && next->HasFlag('S')) ++next;
-    }
-    if (next == entries.end()) return MAPI_E_NO_MESSAGES;
+    mailbox::MaildirEntry next;
+    const auto step = session->inbox.Next(lpszSeedMessageID ? lpszSeedMessageID : "", (flFlags & MAPI_UNREAD_ONLY) != 0, next);
+    if (step == mailbox::CFolderIndex::eStep::UnknownSeed) return MAPI_E_INVALID_MESSAGE;
+    if (step == mailbox::CFolderIndex::eStep::End) return MAPI_E_NO_MESSAGES;
     const std::size_t room = (flFlags & MAPI_LONG_MSGID) ? KD_MAPI_LONG_MSGID_SIZE : KD_MAPI_SHORT_MSGID_SIZE;
-    if (next->id.size() + 1 > room) return MAPI_E_FAILURE;
-    std::memcpy(lpszMessageID, next->id.c_str(), next->id.size() + 1);
+    if (next.id.size() + 1 > room) return MAPI_E_FAILURE;
+    std::memcpy(lpszMessageID, next.id.c_str(), next.id.size() + 1);
     return SUCCESS_SUCCESS;
   });
 }
@@ -127,16 +119,17 @@ DECLSPEC_EXPORT ULONG WINAPI MAPIReadMail(LHANDLE lhSession, ULONG_PTR, LPSTR lp
     std::shared_ptr<const Session> session;
     if (const ULONG status = WithSession(lhSession, session)) return status;
     if (!lppMessage) return MAPI_E_FAILURE;
-    auto entry = session->store.Find(mailbox::MailFolder::Inbox, lpszMessageID ? lpszMessageID : "");
+    auto entry = session->inbox.Find(lpszMessageID ? lpszMessageID : "");
     if (!entry) return MAPI_E_INVALID_MESSAGE;
-    const auto bytes = session->store.Read(*entry);
-    if (!bytes) return MAPI_E_FAILURE;
+    const auto bytes = session->inbox.Read(*entry);
+    // A message that has left the inbox since the listing is not there to read.
+    if (!bytes) return session->inbox.Find(entry->id) ? MAPI_E_FAILURE : MAPI_E_INVALID_MESSAGE;
     mailbox::MailMessage message = ParseStored(*bytes);
     if (message.dateReceived == 0) message.dateReceived = session->store.DeliveryTime(*entry);
 
     lpMapiMessage read = nullptr;
     if (const ULONG status = mapi32::BuildReadMessage(message, !entry->HasFlag('S'), flFlags, &read)) return status;
-    if (!(flFlags & MAPI_PEEK) && !session->store.AddFlag(*entry, 'S')) {
+    if (!(flFlags & MAPI_PEEK) && !session->inbox.AddFlag(*entry, 'S')) {
       for (ULONG i = 0; i < read->nFileCount; ++i) std::remove(read->lpFiles[i].lpszPathName);
       mapi32::FreeHandedOut(read);
       return MAPI_E_FAILURE;
@@ -150,9 +143,10 @@ DECLSPEC_EXPORT ULONG WINAPI MAPIDeleteMail(LHANDLE lhSession, ULONG_PTR, LPSTR 
   return Guarded([&]() -> ULONG {
     std::shared_ptr<const Session> session;
     if (const ULONG status = WithSession(lhSession, session)) return status;
-    const auto entry = session->store.Find(mailbox::MailFolder::Inbox, lpszMessageID ? lpszMessageID : "");
+    const auto entry = session->inbox.Find(lpszMessageID ? lpszMessageID : "");
     if (!entry) return MAPI_E_INVALID_MESSAGE;
-    return session->store.Move(*entry, mailbox::MailFolder::Trash) ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
+    if (session->inbox.Move(*entry, mailbox::MailFolder::Trash)) return SUCCESS_SUCCESS;
+    return session->inbox.Find(entry->id) ? MAPI_E_FAILURE : MAPI_E_INVALID_MESSAGE;
   });
 }
 

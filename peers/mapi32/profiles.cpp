@@ -33,9 +33,13 @@ std::vector<std::string> ProfileSectionNames(const std::string& file) {
 
 // The profile whose mailbox address (SenderAddress) is the name, without
 // regard to case; empty when none is.
-std::string ProfileOfAddress(const std::string& file, std::string_view address) {
-  for (const std::string& name : ProfileSectionNames(file)) {
-    const std::string sender = ReadValue(file, ProfileSection(name), "SenderAddress");
+std::string ProfileOfAddress(std::string_view text, std::string_view address) {
+  for (const std::string& section : mailbox::SettingSectionNames(text)) {
+    if (section.size() <= kProfilePrefix.size() ||
+        strncasecmp(section.c_str(), kProfilePrefix.data(), kProfilePrefix.size()) != 0)
+      continue;
+    const std::string name = section.substr(kProfilePrefix.size());
+    const std::string sender = mailbox::SettingOf(text, ProfileSection(name), "SenderAddress");
     if (!sender.empty() && sender.size() == address.size() &&
         strncasecmp(sender.c_str(), address.data(), address.size()) == 0)
       return name;
@@ -53,26 +57,28 @@ fs::path ProfileFilePath() {
   return {};
 }
 
+// The file is read once: a profile file may be large with contacts, and
+// each reading through the profile calls reads all of it.
 std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) {
-  const std::string path = file.string();
+  const std::string text = mailbox::ReadSettingsText(file.string());
   Profile profile;
-  profile.name = name.empty() ? DefaultProfileName(file) : std::string(name);
+  profile.name = name.empty() ? mailbox::SettingOf(text, kProfilesSection, "Default") : std::string(name);
   if (profile.name.empty()) return std::nullopt;
   std::string section = ProfileSection(profile.name);
-  std::string maildir = ReadValue(path, section, "Maildir");
+  std::string maildir = mailbox::SettingOf(text, section, "Maildir");
   if (maildir.empty() && !name.empty()) {
-    profile.name = ProfileOfAddress(path, name);
+    profile.name = ProfileOfAddress(text, name);
     if (profile.name.empty()) return std::nullopt;
     section = ProfileSection(profile.name);
-    maildir = ReadValue(path, section, "Maildir");
+    maildir = mailbox::SettingOf(text, section, "Maildir");
   }
   if (maildir.empty()) return std::nullopt;
   profile.maildir = file.parent_path() / maildir;  // an absolute Maildir path stands as it is
-  profile.passwordHash = ReadValue(path, section, "Password");
-  profile.sender = {ReadValue(path, section, "SenderName"), ReadValue(path, section, "SenderAddress")};
-  profile.submit = os_process::SplitArguments(ReadValue(path, section, "Submit").c_str());
-  const std::string contacts = "Contacts:" + profile.name;
-  for (const std::string& key : mailbox::ReadSettingKeys(path, contacts.c_str())) profile.contacts.push_back({key, ReadValue(path, contacts, key)});
+  profile.passwordHash = mailbox::SettingOf(text, section, "Password");
+  profile.sender = {mailbox::SettingOf(text, section, "SenderName"), mailbox::SettingOf(text, section, "SenderAddress")};
+  profile.submit = os_process::SplitArguments(mailbox::SettingOf(text, section, "Submit").c_str());
+  for (auto& [contact, address] : mailbox::SettingSectionOf(text, "Contacts:" + profile.name))
+    profile.contacts.push_back({std::move(contact), std::move(address)});
   return profile;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 
+#include "mailbox/folder_index.h"
 #include "mailbox/maildir.h"
 #include "os/mapi.h"
 #include "profiles.h"
@@ -9,8 +10,15 @@
 namespace mapi32 {
 
 struct Session {
+  explicit Session(Profile p) : profile(std::move(p)), store(profile.maildir) {}
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
   Profile profile;
   mailbox::CMaildir store;
+  // The inbox as this session walks and reads it: a caller's walk lists it
+  // once, not once a message.
+  mutable mailbox::CFolderIndex inbox{store, mailbox::MailFolder::Inbox};
 };
 
 // Registers a session and returns its handle (never 0).

@@ -1,6 +1,9 @@
 #include "thunk_requests.h"
 
+#include <dlfcn.h>
+
 #include <map>
+#include <string>
 
 #include "classlib/entry_point.h"
 #include "os/kernel32/thunk_translations.h"
@@ -27,11 +30,29 @@ const std::map<DWORD, CRequestShape>& Shapes() {
   return shapes;
 }
 
+// The kernel's entry that reports the translated words. Finding the kernel
+// by name resolves the path of every loaded object, which cost more than the
+// request it served; the entry found stays good while the object that holds
+// it is loaded where and as it was.
+LPUTTRANSLATEDWORDS TranslatedWordsEntry() {
+  static LPUTTRANSLATEDWORDS s_entry = nullptr;
+  static void* s_base = nullptr;
+  static std::string s_file;
+  Dl_info now{};
+  if (s_entry && dladdr(reinterpret_cast<void*>(s_entry), &now) && now.dli_fbase == s_base && now.dli_fname &&
+      s_file == now.dli_fname)
+    return s_entry;
+  s_entry = kd::EntryAs<LPUTTRANSLATEDWORDS>(GetProcAddress(GetModuleHandleA("Kernel32.Dll"), UT_TRANSLATED_WORDS));
+  const bool bPlaced = s_entry && dladdr(reinterpret_cast<void*>(s_entry), &now) && now.dli_fname;
+  s_base = bPlaced ? now.dli_fbase : nullptr;
+  s_file = bPlaced ? now.dli_fname : "";
+  return s_entry;
+}
+
 // The words the kernel that called reports as translated.
 std::vector<LPVOID*> TranslatedWords() {
   std::vector<LPVOID*> words;
-  const auto translated = kd::EntryAs<LPUTTRANSLATEDWORDS>(
-      GetProcAddress(GetModuleHandleA("Kernel32.Dll"), UT_TRANSLATED_WORDS));
+  const auto translated = TranslatedWordsEntry();
   for (LPVOID* const* list = translated ? translated() : nullptr; list && *list; ++list) words.push_back(*list);
   return words;
 }

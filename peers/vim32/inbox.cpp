@@ -14,26 +14,21 @@ namespace {
 
 using mailbox::MailFolder;
 
-// Where an enumeration of the inbox goes on: the first message after the
-// one the position names (the messages are in the order of their ids).
-VIMSTATUS StartOf(const Container& inbox, const std::vector<mailbox::MaildirEntry>& entries, const VIMREF& position,
-                  std::size_t& rStart) {
-  rStart = 0;
+// Where an enumeration of the inbox goes on: after the message the position
+// names (the messages are in the order of their ids), or after where the
+// last one delivered stood, even when it has gone since; a zero position
+// starts a walk over a fresh listing. Null: from the start.
+VIMSTATUS StartOf(const Container& inbox, const VIMREF& position, std::optional<std::string>& rAfter) {
+  rAfter.reset();
   if (IsZeroRef(position)) return VIMSTS_SUCCESS;
   if (SameRef(position, inbox.lastRef)) {
-    rStart = static_cast<std::size_t>(
-        std::upper_bound(entries.begin(), entries.end(), inbox.lastId,
-                         [](const std::string& id, const mailbox::MaildirEntry& e) { return id < e.id; }) -
-        entries.begin());
+    rAfter = inbox.lastId;
     return VIMSTS_SUCCESS;
   }
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (SameRef(MessageRef(entries[i].id), position)) {
-      rStart = i + 1;
-      return VIMSTS_SUCCESS;
-    }
-  }
-  return VIMSTS_BAD_PARAM;
+  const auto entry = FindByRef(*inbox.session, position);
+  if (!entry) return VIMSTS_BAD_PARAM;
+  rAfter = entry->id;
+  return VIMSTS_SUCCESS;
 }
 
 // A position within a fixed list (items, recipients, books): how many were
@@ -61,21 +56,20 @@ VIMSTATUS EnumerateMessages(Container& inbox, VIMREF* pPosition, WORD wAttrCount
                             WORD* pwCount, WORD* pwMore) {
   if (!pPosition || !pwCount || !pwMore) return VIMSTS_BAD_PARAM;
   if (const VIMSTATUS status = CheckDescriptors(wAttrCount, pAttrs)) return status;
-  const mailbox::CMaildir& store = inbox.session->store;
-  const std::vector<mailbox::MaildirEntry> entries = store.List(MailFolder::Inbox);
-  std::size_t start = 0;
-  if (const VIMSTATUS status = StartOf(inbox, entries, *pPosition, start)) return status;
+  std::optional<std::string> after;
+  if (const VIMSTATUS status = StartOf(inbox, *pPosition, after)) return status;
+  bool bMore = false;
+  const std::vector<mailbox::MaildirEntry> entries = inbox.session->inbox.After(after ? &*after : nullptr, *pwCount, bMore);
 
-  const std::size_t wanted = *pwCount;
   std::size_t delivered = 0;
-  for (std::size_t i = start; i < entries.size() && delivered < wanted; ++i, ++delivered) {
-    const mailbox::MaildirEntry& entry = entries[i];
+  for (; delivered < entries.size(); ++delivered) {
+    const mailbox::MaildirEntry& entry = entries[delivered];
     MessageFacts facts{MessageRef(entry.id), !entry.HasFlag('S'), nullptr, inbox.session->office.InternetGateway()};
     std::optional<mailbox::MailMessage> mail;
     for (WORD a = 0; a < wAttrCount; ++a) {
       const VIMATTRDESC& desc = pAttrs[a];
       if (NeedsMail(desc.dwAttribute) && !mail) {
-        mail = LoadMessage(store, entry);
+        mail = LoadMessage(*inbox.session, entry);
         facts.mail = mail ? &*mail : nullptr;
       }
       if (const VIMSTATUS status = PutMessageValue(desc.dwAttribute, ValueAt(desc, delivered), desc.dwSize, facts))
@@ -84,17 +78,18 @@ VIMSTATUS EnumerateMessages(Container& inbox, VIMREF* pPosition, WORD wAttrCount
     inbox.lastRef = facts.ref;
     inbox.lastId = entry.id;
     *pPosition = facts.ref;
+    RememberRef(*inbox.session, facts.ref, entry.id);
   }
   *pwCount = static_cast<WORD>(delivered);
-  *pwMore = start + delivered < entries.size() ? 1 : 0;
+  *pwMore = bMore ? 1 : 0;
   return VIMSTS_SUCCESS;
 }
 
 VIMSTATUS OpenMessage(const Container& inbox, const VIMREF& ref, std::shared_ptr<OpenedMessage>& rOpened) {
   const Session& session = *inbox.session;
-  const auto entry = FindByRef(session.store, MailFolder::Inbox, ref);
+  const auto entry = FindByRef(session, ref);
   if (!entry) return VIMSTS_NO_SUCH_MESSAGE;
-  auto mail = LoadMessage(session.store, *entry);
+  auto mail = LoadMessage(session, *entry);
   if (!mail) return VIMSTS_NO_SUCH_MESSAGE;
   const auto files = SaveAttachments(session.user, ref, mail->attachments);
   if (!files) return VIMSTS_STORE_FAILED;
@@ -115,16 +110,19 @@ VIMSTATUS OpenMessage(const Container& inbox, const VIMREF& ref, std::shared_ptr
 }
 
 VIMSTATUS MarkAsRead(const Container& inbox, const VIMREF& ref) {
-  auto entry = FindByRef(inbox.session->store, MailFolder::Inbox, ref);
+  auto entry = FindByRef(*inbox.session, ref);
   if (!entry) return VIMSTS_NO_SUCH_MESSAGE;
   if (entry->HasFlag('S')) return VIMSTS_SUCCESS;
-  return inbox.session->store.AddFlag(*entry, 'S') ? VIMSTS_SUCCESS : VIMSTS_STORE_FAILED;
+  if (inbox.session->inbox.AddFlag(*entry, 'S')) return VIMSTS_SUCCESS;
+  // One that has left the inbox since the listing is no message of it.
+  return inbox.session->inbox.Find(entry->id) ? VIMSTS_STORE_FAILED : VIMSTS_NO_SUCH_MESSAGE;
 }
 
 VIMSTATUS RemoveMessage(const Container& inbox, const VIMREF& ref) {
-  const auto entry = FindByRef(inbox.session->store, MailFolder::Inbox, ref);
+  const auto entry = FindByRef(*inbox.session, ref);
   if (!entry) return VIMSTS_NO_SUCH_MESSAGE;
-  if (!inbox.session->store.Move(*entry, MailFolder::Trash)) return VIMSTS_STORE_FAILED;
+  if (!inbox.session->inbox.Move(*entry, MailFolder::Trash))
+    return inbox.session->inbox.Find(entry->id) ? VIMSTS_STORE_FAILED : VIMSTS_NO_SUCH_MESSAGE;
   RemoveAttachments(inbox.session->user, ref);
   return VIMSTS_SUCCESS;
 }

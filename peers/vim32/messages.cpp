@@ -6,15 +6,33 @@
 
 namespace vim32 {
 
-std::optional<mailbox::MaildirEntry> FindByRef(const mailbox::CMaildir& store, mailbox::MailFolder folder,
-                                               const VIMREF& ref) {
-  for (mailbox::MaildirEntry& entry : store.List(folder))
-    if (SameRef(MessageRef(entry.id), ref)) return std::move(entry);
-  return std::nullopt;
+namespace {
+
+std::uint64_t RefKey(const VIMREF& ref) { return (std::uint64_t{ref.dwHigh} << 32) | ref.dwLow; }
+
+}  // namespace
+
+void RememberRef(const Session& session, const VIMREF& ref, const std::string& id) {
+  std::lock_guard<std::mutex> guard(session.refLock);
+  session.idOfRef[RefKey(ref)] = id;
 }
 
-std::optional<mailbox::MailMessage> LoadMessage(const mailbox::CMaildir& store, const mailbox::MaildirEntry& entry) {
-  const auto bytes = store.Read(entry);
+std::optional<mailbox::MaildirEntry> FindByRef(const Session& session, const VIMREF& ref) {
+  std::string id;
+  {
+    std::lock_guard<std::mutex> guard(session.refLock);
+    if (const auto it = session.idOfRef.find(RefKey(ref)); it != session.idOfRef.end()) id = it->second;
+  }
+  if (!id.empty())
+    if (auto entry = session.inbox.Find(id)) return entry;
+  // A reference the session did not hand out (or whose message has gone).
+  auto entry = session.inbox.FindIf([&](const mailbox::MaildirEntry& e) { return SameRef(MessageRef(e.id), ref); });
+  if (entry) RememberRef(session, ref, entry->id);
+  return entry;
+}
+
+std::optional<mailbox::MailMessage> LoadMessage(const Session& session, mailbox::MaildirEntry entry) {
+  const auto bytes = session.inbox.Read(entry);
   if (!bytes) return std::nullopt;
   mailbox::MailMessage message;
   if (auto parsed = mailbox::ParseMime(*bytes)) {
@@ -22,7 +40,7 @@ std::optional<mailbox::MailMessage> LoadMessage(const mailbox::CMaildir& store, 
   } else {
     message.body = *bytes;
   }
-  if (message.dateReceived == 0) message.dateReceived = store.DeliveryTime(entry);
+  if (message.dateReceived == 0) message.dateReceived = session.store.DeliveryTime(entry);
   return message;
 }
 

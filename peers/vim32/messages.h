@@ -6,17 +6,20 @@
 
 #include "mailbox/mail_message.h"
 #include "mailbox/maildir.h"
+#include "objects.h"
 #include "os/vim.h"
 
 namespace vim32 {
 
-// The message of the folder with this reference.
-std::optional<mailbox::MaildirEntry> FindByRef(const mailbox::CMaildir& store, mailbox::MailFolder folder,
-                                               const VIMREF& ref);
+// The inbox message with this reference; one the session handed out is
+// found by its id.
+std::optional<mailbox::MaildirEntry> FindByRef(const Session& session, const VIMREF& ref);
+// Remembers which message a reference handed out names.
+void RememberRef(const Session& session, const VIMREF& ref, const std::string& id);
 
-// The message as stored; a file that holds no message at all reads as its
-// text. Without a date of its own it is dated by its delivery.
-std::optional<mailbox::MailMessage> LoadMessage(const mailbox::CMaildir& store, const mailbox::MaildirEntry& entry);
+// The inbox message as stored; a file that holds no message at all reads as
+// its text. Without a date of its own it is dated by its delivery.
+std::optional<mailbox::MailMessage> LoadMessage(const Session& session, mailbox::MaildirEntry entry);
 
 // What the attributes of one message are made from. The mail itself is
 // needed only for what is not in the Maildir entry.

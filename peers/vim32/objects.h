@@ -1,9 +1,13 @@
 // The objects behind the library's handles.
 #pragma once
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "handles.h"
+#include "mailbox/folder_index.h"
 #include "mailbox/mail_message.h"
 #include "mailbox/maildir.h"
 #include "post_office.h"
@@ -11,9 +15,19 @@
 namespace vim32 {
 
 struct Session {
+  Session(CPostOffice o, User u, mailbox::CMaildir s) : office(std::move(o)), user(std::move(u)), store(std::move(s)) {}
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
   CPostOffice office;
   User user;
   mailbox::CMaildir store;
+  // The inbox as this session enumerates and opens it: listed once a walk,
+  // and the ids behind the references handed out, so that opening a message
+  // does not list the folder again.
+  mutable mailbox::CFolderIndex inbox{store, mailbox::MailFolder::Inbox};
+  mutable std::mutex refLock;
+  mutable std::unordered_map<std::uint64_t, std::string> idOfRef;
 };
 
 // The inbox, and where its last enumeration stopped: the id of the last

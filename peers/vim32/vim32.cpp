@@ -89,7 +89,7 @@ DECLSPEC_EXPORT VIMSTATUS WINAPI VIMOpenSession(LPCSTR pszPostOffice, LPCSTR psz
     auto user = office->FindUser(Utf8(pszUser));
     if (!user || !CheckPassword(*user, Utf8(pszPassword))) return VIMSTS_LOGIN_FAILED;
     mailbox::CMaildir store(user->folder / "Maildir");
-    auto session = std::make_shared<Session>(Session{std::move(*office), *user, std::move(store)});
+    auto session = std::make_shared<Session>(std::move(*office), *user, std::move(store));
     if (!session->store.Create()) return VIMSTS_STORE_FAILED;
     *phSession = TheObjects().sessions.Add(std::move(session));
     return VIMSTS_SUCCESS;

@@ -91,6 +91,13 @@ std::string FromUtf8(std::string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
+    // ASCII stands for itself: runs of it are copied whole (mail bodies are
+    // mostly ASCII, and every message of every sync passes through here).
+    std::size_t ascii = i;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    out.append(text.data() + i, ascii - i);
+    i = ascii;
+    if (i == text.size()) break;
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     const std::size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 9;
     char32_t cp = lead & (0x7F >> extra);

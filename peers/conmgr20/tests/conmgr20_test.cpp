@@ -1,8 +1,12 @@
 // The conduit calls over the simulated handheld, as a conduit sees them.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -260,7 +264,8 @@ TEST_F(Conmgr, ARecordsIndexIsItsRankWhateverWasAskedBeforeAndWhoeverChangedTheF
 }
 
 TEST_F(Conmgr, PositionMapOfAFileThatCannotBeReadIsAFailureNotAnEmptyMap) {
-  Write("a");
+  // A record of the handheld user's: the raw connection below waits for no lock.
+  ASSERT_TRUE(hand->UserAdd(key, 0, {'a'}));
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(m_dir.Path("handheld.db").c_str(), &raw), SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(raw, "ALTER TABLE records RENAME TO unreadable", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -320,6 +325,74 @@ TEST_F(Conmgr, PreferencesAreReadByCreatorAndId) {
   m_buffer.fill(0xEE);
   EXPECT_EQ(SyncReadAppPreference(&r), CM_TOO_BIG);
   EXPECT_EQ(m_buffer[0], 0xEE);
+}
+
+// A run killed (here: a child process that ends without a word) keeps the
+// new records it wrote only once a call of another kind followed them, and a
+// write over a record the handheld has at once.
+TEST_F(Conmgr, NewRecordsReachTheFileWithTheNextCallOfAnotherKind) {
+  ASSERT_EQ(CmEndRun(run), CM_OK);
+  const auto killedAfter = [&](const std::function<void()>& calls) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::uint32_t childRun = 0;
+      if (CmBeginRun(&childRun) != CM_OK || CmOpenDatabase("MailDB", 0, &handle, 0xE0) != CM_OK) _exit(2);
+      calls();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  };
+  const auto texts = [&] {
+    std::vector<std::string> out;
+    for (const CmRecord& r : hand->Records(key)) out.emplace_back(r.data.begin(), r.data.end());
+    return out;
+  };
+  killedAfter([&] {
+    Write("a");
+    Write("b");
+  });
+  EXPECT_TRUE(texts().empty());
+  killedAfter([&] {
+    Write("a");
+    Write("b");
+    SyncYieldCycles(100);
+  });
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a", "b"}));
+  const std::uint32_t first = hand->Records(key).front().id;
+  killedAfter([&] {
+    Write("c");
+    Write("A", 0, first);
+  });
+  EXPECT_EQ(texts(), (std::vector<std::string>{"A", "b", "c"}));
+  ASSERT_EQ(CmBeginRun(&run), CM_OK);  // for TearDown
+}
+
+// What a progress display is told: each phase with its count in the run.
+TEST_F(Conmgr, ThePhaseHandlerHearsWhatTheRunDoesWithItsCount) {
+  static std::vector<std::string> heard;
+  heard.clear();
+  CmSetPhaseHandler([](std::uint8_t phase, std::uint32_t done, std::uint32_t total) {
+    heard.push_back(std::to_string(phase) + ":" + std::to_string(done) + "/" + std::to_string(total));
+  });
+  CmNoteDesktopRead(1, 2);
+  Write("a");
+  Write("b");
+  CmPositionMapRequest map{};
+  map.handle = handle;
+  map.idsWanted = 10;
+  map.bufferBytes = 40;
+  map.buffer = m_buffer.data();
+  ASSERT_EQ(SyncReadPositionXMap(&map), CM_OK);
+  CmRecordRequest r = Request(+Write("c"));
+  ASSERT_EQ(CmFetchById(&r), CM_OK);
+  ASSERT_EQ(CmEndRun(run), CM_OK);
+  CmNoteDesktopRead(2, 2);  // outside a run: nobody is told
+  CmSetPhaseHandler(nullptr);
+  EXPECT_EQ(heard, (std::vector<std::string>{"1:1/2", "3:1/0", "3:2/0", "2:2/0", "3:3/0", "2:3/0"}));
+  ASSERT_EQ(CmBeginRun(&run), CM_OK);  // for TearDown
 }
 
 TEST_F(Conmgr, InjectedFailuresStartAfterTheGivenCalls) {

@@ -259,6 +259,28 @@ TEST_F(Inbox, ReadRefusesWhatItCannotFind) {
   EXPECT_EQ(m_mapi.FreeBuffer(nullptr), S(SUCCESS_SUCCESS));
 }
 
+// The session walks one listing of the inbox; what another program did to
+// the folder meanwhile is met when a message is read or deleted.
+TEST_F(Inbox, AWalkMeetsWhatChangedBehindItsBack) {
+  char id[KD_MAPI_LONG_MSGID_SIZE];
+  ASSERT_EQ(Next("", id), S(SUCCESS_SUCCESS));
+  fs::rename(MaildirPath("new/1741300000.M3P1Q1.mx"), MaildirPath("cur/1741300000.M3P1Q1.mx:2,F"));
+  fs::remove(MaildirPath("cur/1741230000.M2P1Q1.mx:2,S"));
+  lpMapiMessage m = nullptr;
+  EXPECT_EQ(m_mapi.ReadMail(m_session, 0, const_cast<LPSTR>("1741230000.M2P1Q1.mx"), MAPI_PEEK, 0, &m),
+            S(MAPI_E_INVALID_MESSAGE));
+  EXPECT_EQ(m_mapi.DeleteMail(m_session, 0, const_cast<LPSTR>("1741230000.M2P1Q1.mx"), 0, 0),
+            S(MAPI_E_INVALID_MESSAGE));
+  m = Read("1741300000.M3P1Q1.mx", 0);
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->lpszSubject, "Sin fecha");
+  m_mapi.FreeBuffer(m);
+  EXPECT_TRUE(fs::exists(MaildirPath("cur/1741300000.M3P1Q1.mx:2,FS")));
+  ASSERT_EQ(Next("1741167072.M1P1Q1.mx", id), S(SUCCESS_SUCCESS));
+  EXPECT_STREQ(id, "1741300000.M3P1Q1.mx");
+  EXPECT_EQ(Next(id, id), S(MAPI_E_NO_MESSAGES));
+}
+
 TEST_F(Inbox, DeleteMovesTheMessageToTheTrash) {
   EXPECT_EQ(m_mapi.DeleteMail(m_session, 0, const_cast<LPSTR>("1741230000.M2P1Q1.mx"), 0, 0), S(SUCCESS_SUCCESS));
   EXPECT_EQ(ReadWholeFile(MaildirPath(".Trash/cur/1741230000.M2P1Q1.mx:2,S").c_str()), kTwoFiles);
