@@ -131,13 +131,16 @@ LONG CSyncEngine::FetchDesktopInbox() {
     return status;
   };
 
-  std::size_t nMeetable = stored.size() + kNewMailPerWalk;
+  // The messages this walk took into the store, and those of them that
+  // arrived after it began.
+  const CTime walkStart = CTime::GetCurrentTime();
+  std::size_t nNew = 0, nLater = 0;
   ClearCurMail();
   SyncYieldCycles(YIELD_PER_MESSAGE);
   LONG status = m_Mail.FindNextMail();
   while (status == 0) {
     if (NoCurMail()) return endPass(0);
-    if (nMeetable-- == 0) return endPass(0, false);
+    if (nLater >= kLaterMailPerWalk || nNew >= kNewMailPerWalk) return endPass(0, false);
     SyncYieldCycles(YIELD_PER_MESSAGE);
     status = ReadDesktopMail();
     SyncYieldCycles(YIELD_PER_MESSAGE);
@@ -152,6 +155,8 @@ LONG CSyncEngine::FetchDesktopInbox() {
       pTwin->m_bRemove = 0;
       DropCurMessage();
     } else {
+      ++nNew;
+      if (read.m_Date.GetTime() != 0 && read.m_Date >= walkStart) ++nLater;
       StoreCurMessage();
     }
     SyncYieldCycles(YIELD_PER_MESSAGE);

@@ -30,11 +30,15 @@ class CSyncEngine {
   // the user held the conduit's folder for longer than a run waits, else 0.
   LONG Run();
 
-  // However fast mail keeps arriving, a walk through the desktop inbox ends:
-  // it meets at most this many messages besides those the store already
-  // knew. What it did not reach waits for the next run, which walks past the
-  // mail it knows and goes as far again.
-  static constexpr std::size_t kNewMailPerWalk = 1000;
+  // However fast mail keeps arriving, a walk through the desktop inbox ends.
+  // It reads all the mail that was there when it began, and stops once it
+  // has taken this many new messages delivered since (dated from the walk's
+  // start on); what it did not reach waits for the next run, which knows
+  // what this one took and goes as far again.
+  static constexpr std::size_t kLaterMailPerWalk = 1000;
+  // A mail system that dates nothing cannot tell later mail apart: a walk
+  // takes at most this many messages new to the store, whatever their date.
+  static constexpr std::size_t kNewMailPerWalk = 100000;
 
  private:
   // Steps of the run.

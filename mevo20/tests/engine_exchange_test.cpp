@@ -2,6 +2,7 @@
 // handheld, the desktop, the store and the sync log hold after each run.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <set>
 
@@ -393,23 +394,25 @@ TEST(EngineExchange, AFailedRecordWriteIsRetried) {
 }  // namespace
 
 // A desktop where mail keeps arriving as fast as the walk goes (each new
-// message lands just ahead of it) would keep a run walking for ever. The run
-// ends after its share of new mail; a stored message the walk never reached
-// keeps its handheld record, and the next run brings what is left.
+// message lands just ahead of it, stamped with its delivery time) would keep
+// a run walking for ever. The run ends after its share of later mail; a
+// stored message the walk never reached keeps its handheld record, and the
+// next run brings what is left.
 TEST(EngineExchange, AWalkEndsWhileMailKeepsArrivingAndTheRestComesNextRun) {
   CSyncWorld world;
   world.MirrorInbox({Mail("m0", "Primero"), Mail("mz", "\xDAltimo")});
   int nArrived = 0;
   world.desktop.arrivals = [&] {
     ++nArrived;
-    world.desktop.inbox.insert(world.desktop.inbox.end() - 1,
-                               Mail("f" + std::to_string(nArrived), "Nuevo " + std::to_string(nArrived)));
+    CDesktopMail arrived = Mail("f" + std::to_string(nArrived), "Nuevo " + std::to_string(nArrived));
+    arrived.nDate = static_cast<std::int64_t>(std::time(nullptr));
+    world.desktop.inbox.insert(world.desktop.inbox.end() - 1, arrived);
   };
   EXPECT_EQ(world.Run(), 0);
   EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
   const std::size_t nCopied = world.Records().size() - 2;
-  EXPECT_GE(nCopied, CSyncEngine::kNewMailPerWalk);
-  EXPECT_LE(nCopied, CSyncEngine::kNewMailPerWalk + 2);
+  EXPECT_GE(nCopied, CSyncEngine::kLaterMailPerWalk);
+  EXPECT_LE(nCopied, CSyncEngine::kLaterMailPerWalk + 2);
   const auto stillThere = [&](const std::string& subject) {
     for (const HHRecord& r : world.Records())
       if (r.bytes.find(subject) != std::string::npos) return true;
@@ -426,4 +429,22 @@ TEST(EngineExchange, AWalkEndsWhileMailKeepsArrivingAndTheRestComesNextRun) {
   for (const HHRecord& r : records) distinct.insert(r.bytes);
   EXPECT_EQ(distinct.size(), records.size());
   EXPECT_TRUE(stillThere("Nuevo " + std::to_string(nArrived)));
+}
+
+// The bound is on mail that arrives during the walk: an inbox far larger than
+// the bound, all of it there before the run began, reaches the handheld in
+// one run, however its messages are dated (or not dated at all).
+TEST(EngineExchange, AFirstWalkTakesTheWholeInboxThatWasThere) {
+  CSyncWorld world;
+  std::vector<CDesktopMail> inbox;
+  const std::size_t nMails = CSyncEngine::kLaterMailPerWalk + 300;
+  for (std::size_t i = 0; i < nMails; ++i) {
+    CDesktopMail mail = Mail("m" + std::to_string(i), "Antiguo " + std::to_string(i));
+    mail.nDate = i % 2 ? 1700000000 + static_cast<std::int64_t>(i) : 0;
+    inbox.push_back(mail);
+  }
+  world.desktop.inbox = inbox;
+  EXPECT_EQ(world.Run(), 0);
+  EXPECT_EQ(world.NewLog(), kRunStarted + kRunSucceeded);
+  EXPECT_EQ(world.Records().size(), nMails);
 }
