@@ -1,11 +1,14 @@
 #include "manager_window.h"
 
+#include <chrono>
+
 #include "conmgr20.h"
 #include "os/win32.h"
 
 namespace {
 
 constexpr UINT kQuitRequest = 0xBEC5;
+constexpr std::chrono::milliseconds kLookEvery{5};
 constexpr const char* kClassName = "Marlowind";
 constexpr const char* kTitle = "Kelvane Manager";
 
@@ -46,6 +49,13 @@ CManagerWindow::~CManagerWindow() {
 }
 
 void CManagerWindow::PumpWaiting() {
+  // A conduit yields several times a message; looking at the queue every
+  // few milliseconds answers a request as soon as anyone could tell, without
+  // a look (a system call) at every yield of a long run.
+  static std::chrono::steady_clock::time_point lastLook;
+  const auto now = std::chrono::steady_clock::now();
+  if (lastLook != std::chrono::steady_clock::time_point() && now - lastLook < kLookEvery) return;
+  lastLook = now;
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) continue;  // the quit request is remembered by the window

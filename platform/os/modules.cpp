@@ -80,14 +80,19 @@ constinit Loads g_loads{};
 
 Loads& TheLoads() { return g_loads; }
 
+// The program's own record heads the loader's list for the life of the
+// process: it is asked for once.
 link_map* ProgramMap() {
-  void* self = dlopen(nullptr, RTLD_LAZY);
-  link_map* map = nullptr;
-  if (self) {
-    dlinfo(self, RTLD_DI_LINKMAP, &map);
-    dlclose(self);
-  }
-  return map;
+  static link_map* const program = [] {
+    void* self = dlopen(nullptr, RTLD_LAZY);
+    link_map* map = nullptr;
+    if (self) {
+      dlinfo(self, RTLD_DI_LINKMAP, &map);
+      dlclose(self);
+    }
+    return map;
+  }();
+  return program;
 }
 
 bool IsLoaded(link_map* wanted) {
@@ -267,13 +272,25 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
-  void* handle = OpenLoaded(map);
-  if (!handle) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
+  const std::string entryName = os_modules::HostEntryName(lpProcName);
+  void* symbol = nullptr;
+  Loads& loads = TheLoads();
+  std::unique_lock<std::mutex> hold(loads.lock);
+  if (const CountedUses* counted = loads.Find(map); counted && counted->uses > 0) {
+    // A module LoadLibraryA counted is looked up through its own loader
+    // handle, which stays open while the lock keeps FreeLibrary away.
+    symbol = dlsym(counted->handle, entryName.c_str());
+  } else {
+    hold.unlock();
+    void* handle = OpenLoaded(map);
+    if (!handle) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+    symbol = dlsym(handle, entryName.c_str());
+    dlclose(handle);
   }
-  void* symbol = dlsym(handle, os_modules::HostEntryName(lpProcName).c_str());
-  dlclose(handle);
+  if (hold.owns_lock()) hold.unlock();
   // The loader also searches the object's dependencies; only its own exports count.
   if (!symbol || MapOfAddress(symbol) != map) {
     SetLastError(ERROR_PROC_NOT_FOUND);
