@@ -27,6 +27,9 @@ void EraseNumber(Map& map, const Key& key, std::size_t n) {
 
 // The largest single read of a load.
 constexpr std::size_t kLoadBlockBytes = 1 << 20;
+// A store is written through a buffer of this size: a store of thousands of
+// messages would otherwise go to the file in a system call a message.
+constexpr int kSaveBlockBytes = 64 * 1024;
 
 // A cause number is never 0 once something failed.
 LONG CauseOf(int cause) { return cause != 0 ? cause : CFileException::generic; }
@@ -202,7 +205,7 @@ LONG CMessageMgr::Save(const char* pszPath) {
   CReplacementFile replacement(pszPath, ".tmp", CReplacementFile::privateFile);
   try {
     replacement.Begin();
-    CArchive ar(&replacement.File(), CArchive::store, 4096);
+    CArchive ar(&replacement.File(), CArchive::store, kSaveBlockBytes);
     Serialize(ar);
     ar.Close();
     replacement.Commit();
