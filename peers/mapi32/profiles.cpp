@@ -6,6 +6,7 @@
 
 #include "mailbox/settings_file.h"
 #include "os/command_line.h"
+#include "os/profile_text.h"
 
 namespace mapi32 {
 namespace fs = std::filesystem;
@@ -33,13 +34,13 @@ std::vector<std::string> ProfileSectionNames(const std::string& file) {
 
 // The profile whose mailbox address (SenderAddress) is the name, without
 // regard to case; empty when none is.
-std::string ProfileOfAddress(std::string_view text, std::string_view address) {
-  for (const std::string& section : mailbox::SettingSectionNames(text)) {
+std::string ProfileOfAddress(const os_profile::CProfileText& text, std::string_view address) {
+  for (const std::string& section : text.SectionNames()) {
     if (section.size() <= kProfilePrefix.size() ||
         strncasecmp(section.c_str(), kProfilePrefix.data(), kProfilePrefix.size()) != 0)
       continue;
     const std::string name = section.substr(kProfilePrefix.size());
-    const std::string sender = mailbox::SettingOf(text, ProfileSection(name), "SenderAddress");
+    const std::string sender = text.Value(ProfileSection(name), "SenderAddress");
     if (!sender.empty() && sender.size() == address.size() &&
         strncasecmp(sender.c_str(), address.data(), address.size()) == 0)
       return name;
@@ -60,24 +61,24 @@ fs::path ProfileFilePath() {
 // The file is read once: a profile file may be large with contacts, and
 // each reading through the profile calls reads all of it.
 std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) {
-  const std::string text = mailbox::ReadSettingsText(file.string());
+  const os_profile::CProfileText text(file.string().c_str());
   Profile profile;
-  profile.name = name.empty() ? mailbox::SettingOf(text, kProfilesSection, "Default") : std::string(name);
+  profile.name = name.empty() ? text.Value(kProfilesSection, "Default") : std::string(name);
   if (profile.name.empty()) return std::nullopt;
   std::string section = ProfileSection(profile.name);
-  std::string maildir = mailbox::SettingOf(text, section, "Maildir");
+  std::string maildir = text.Value(section, "Maildir");
   if (maildir.empty() && !name.empty()) {
     profile.name = ProfileOfAddress(text, name);
     if (profile.name.empty()) return std::nullopt;
     section = ProfileSection(profile.name);
-    maildir = mailbox::SettingOf(text, section, "Maildir");
+    maildir = text.Value(section, "Maildir");
   }
   if (maildir.empty()) return std::nullopt;
   profile.maildir = file.parent_path() / maildir;  // an absolute Maildir path stands as it is
-  profile.passwordHash = mailbox::SettingOf(text, section, "Password");
-  profile.sender = {mailbox::SettingOf(text, section, "SenderName"), mailbox::SettingOf(text, section, "SenderAddress")};
-  profile.submit = os_process::SplitArguments(mailbox::SettingOf(text, section, "Submit").c_str());
-  for (auto& [contact, address] : mailbox::SettingSectionOf(text, "Contacts:" + profile.name))
+  profile.passwordHash = text.Value(section, "Password");
+  profile.sender = {text.Value(section, "SenderName"), text.Value(section, "SenderAddress")};
+  profile.submit = os_process::SplitArguments(text.Value(section, "Submit").c_str());
+  for (auto& [contact, address] : text.Entries("Contacts:" + profile.name))
     profile.contacts.push_back({std::move(contact), std::move(address)});
   return profile;
 }

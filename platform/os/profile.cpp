@@ -1,4 +1,5 @@
 #include "os/profile.h"
+#include "os/profile_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "os/files.h"
@@ -134,6 +137,26 @@ class ProfileFile {
   }
 
   std::string_view Value(std::size_t line) const { return ValueOf(lines_[line]); }
+
+  // The keys KeysOf lists, each with the value FindKey finds for it (that
+  // of the first line naming it, with an '=' or without), in one pass.
+  std::vector<std::pair<std::string, std::string>> EntriesOf(std::size_t header) const {
+    const std::size_t end = SectionEnd(header);
+    std::unordered_map<std::string, std::string_view> firstValue;  // by key, its letters folded
+    std::vector<std::pair<std::string_view, std::string>> listed;  // key, folded
+    for (std::size_t i = header + 1; i < end; ++i) {
+      const std::string_view key = KeyOf(lines_[i]);
+      if (key.empty()) continue;
+      std::string folded(key);
+      for (char& c : folded) c = cp1252::ToLower(c);
+      firstValue.emplace(folded, ValueOf(lines_[i]));
+      if (lines_[i].text.find('=') != std::string::npos) listed.emplace_back(key, std::move(folded));
+    }
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.reserve(listed.size());
+    for (const auto& [key, folded] : listed) entries.emplace_back(key, firstValue[folded]);
+    return entries;
+  }
 
   void SetKey(std::string_view section, std::string_view key, std::string_view value) {
     std::string text(key);
@@ -332,3 +355,34 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
   else file->SetKey(lpAppName, lpKeyName, lpString);
   return ReplaceContents(path, file->Text());
 }
+
+namespace os_profile {
+
+struct CProfileText::CLines {
+  std::optional<ProfileFile> file;
+};
+
+CProfileText::CProfileText(const char* pszPath)
+    : m_pLines(std::make_unique<CLines>(CLines{ProfileFile::Read(os_paths::ToHost(pszPath))})) {}
+
+CProfileText::~CProfileText() = default;
+
+std::vector<std::string> CProfileText::SectionNames() const {
+  return m_pLines->file ? m_pLines->file->SectionNames() : std::vector<std::string>{};
+}
+
+std::string CProfileText::Value(std::string_view section, std::string_view key) const {
+  const auto& file = m_pLines->file;
+  const std::size_t header = file ? file->FindSection(section) : ProfileFile::npos;
+  const std::size_t line = header == ProfileFile::npos ? ProfileFile::npos : file->FindKey(header, key);
+  return line == ProfileFile::npos ? std::string() : std::string(file->Value(line));
+}
+
+std::vector<std::pair<std::string, std::string>> CProfileText::Entries(std::string_view section) const {
+  const auto& file = m_pLines->file;
+  const std::size_t header = file ? file->FindSection(section) : ProfileFile::npos;
+  if (header == ProfileFile::npos) return {};
+  return file->EntriesOf(header);
+}
+
+}  // namespace os_profile

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mailbox/settings_file.h"
+#include "os/profile_text.h"
 #include "test_support/temp_dir.h"
 
 namespace mailbox {
@@ -12,7 +13,7 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-// A whole section read at once gives what the key-by-key profile calls give.
+// A profile read once gives what the key-by-key profile calls give.
 TEST(SettingsFile, ASectionReadAtOnceHasTheKeysAndValuesOfTheProfileCalls) {
   TestDir dir;
   const std::string file = dir.Path("perfil.ini");
@@ -39,14 +40,14 @@ TEST(SettingsFile, ASectionReadAtOnceHasTheKeysAndValuesOfTheProfileCalls) {
   for (const std::string& key : ReadSettingKeys(file, "Contactos:Ana"))
     oneByOne.emplace_back(key, ReadSetting(file, "Contactos:Ana", key));
   EXPECT_EQ(oneByOne, expected);
-  EXPECT_EQ(ReadSettingSection(file, "Contactos:Ana"), expected);
-  const std::string text = ReadSettingsText(file);
-  EXPECT_EQ(SettingSectionNames(text), ReadSettingKeys(file, nullptr));
+  const os_profile::CProfileText text(file.c_str());
+  EXPECT_EQ(text.Entries("Contactos:Ana"), expected);
+  EXPECT_EQ(text.SectionNames(), ReadSettingKeys(file, nullptr));
   for (const char* key : {"luis pérez", "MARTA", "Solo", "Vacío", "Nadie", "Tarde", "comentario"})
-    EXPECT_EQ(SettingOf(text, "CONTACTOS:ANA", key), ReadSetting(file, "Contactos:Ana", key)) << key;
-  EXPECT_EQ(ReadSettingSection(file, "Después"), (Entries{{"Último", "ultimo@ejemplo.es"}}));
-  EXPECT_TRUE(ReadSettingSection(file, "Nadie").empty());
-  EXPECT_TRUE(ReadSettingSection(dir.Path("ninguno.ini"), "Contactos:Ana").empty());
+    EXPECT_EQ(text.Value("CONTACTOS:ANA", key), ReadSetting(file, "Contactos:Ana", key)) << key;
+  EXPECT_EQ(text.Entries("Después"), (Entries{{"Último", "ultimo@ejemplo.es"}}));
+  EXPECT_TRUE(text.Entries("Nadie").empty());
+  EXPECT_TRUE(os_profile::CProfileText(dir.Path("ninguno.ini").c_str()).Entries("Contactos:Ana").empty());
 }
 
 }  // namespace
