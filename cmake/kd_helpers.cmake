@@ -1,8 +1,15 @@
 # kd_add_gtest(<name> SOURCES <files...> LIBS <libs...>)
 # Builds one GoogleTest program, with the shared test support
 # (tests/support), and registers each of its tests with CTest.
+# On Windows only the programs that KD_WINDOWS_TESTS names are built and
+# registered; the others stay out of the build.
 function(kd_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(WIN32 AND NOT name IN_LIST KD_WINDOWS_TESTS)
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} kd_test_support GTest::gmock GTest::gtest_main)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kd_test_support GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
@@ -30,4 +37,20 @@ function(kd_add_subfolders)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# kd_add_import_library(<target> <def file>)
+# On Windows: <target> links against the DLL that <def file> describes,
+# through an import library made from it (the DLL itself comes from outside,
+# as the real sync manager's libraries do).
+function(kd_add_import_library target def)
+  set(implib ${CMAKE_CURRENT_BINARY_DIR}/lib${target}.dll.a)
+  add_custom_command(OUTPUT ${implib}
+    COMMAND ${CMAKE_DLLTOOL} --input-def ${def} --output-lib ${implib}
+    DEPENDS ${def} VERBATIM)
+  add_custom_target(${target}_import_library DEPENDS ${implib})
+  add_library(${target} INTERFACE)
+  target_link_libraries(${target} INTERFACE ${implib})
+  target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+  add_dependencies(${target} ${target}_import_library)
 endfunction()
