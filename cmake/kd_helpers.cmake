@@ -12,9 +12,11 @@ function(kd_add_gtest name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kd_test_support GTest::gmock GTest::gtest_main)
+  # A program under Wine may take seconds to list its tests on a busy machine.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KD_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "KD_BUILD_DIR=${KD_TEST_PATH_PREFIX}${CMAKE_BINARY_DIR}")
 endfunction()
 
 # kd_add_fuzzer(<name> SOURCES <files...> LIBS <libs...>)

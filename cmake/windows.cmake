@@ -16,12 +16,27 @@ foreach(runtime libstdc++-6.dll libgcc_s_dw2-1.dll libgcc_s_seh-1.dll libwinpthr
   endif()
 endforeach()
 
+# The tests run under Wine (./run test-win32, cmake/wine_session.sh), which
+# shows the Linux file system as drive Z:. Only the programs named here are
+# built; those that need what Windows lacks here (a POSIX shell, GMime, ICU,
+# SQLite) stay Linux-only.
+option(KD_WINE_TESTS "Build the test programs that run under Wine" OFF)
+if(KD_WINE_TESTS)
+  set(KD_WINDOWS_TESTS ledra20_tests)
+  set(KD_TEST_PATH_PREFIX "Z:")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh)
+endif()
+
 # GoogleTest from Debian's sources (package googletest), built for Windows
 # with the rest (its own build names the GTest:: targets).
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 include(GoogleTest)
-add_subdirectory(tests/support EXCLUDE_FROM_ALL)
+if(KD_WINE_TESTS)
+  add_subdirectory(tests/support)
+else()
+  add_subdirectory(tests/support EXCLUDE_FROM_ALL)
+endif()
 
 # Modules are named as Windows names them: Mevo20.dll, Ledra20.dll.
 set(CMAKE_SHARED_LIBRARY_PREFIX "")

@@ -4,6 +4,7 @@
 # four entry points, undecorated, and nothing else; Ledra20.dll every class
 # its headers mark LEDRA_API, with an import library that names each export.
 set -uo pipefail
+export LC_ALL=C  # objdump's headings in English
 objdump=$1 nm=$2 mevo20=$3 ledra20=$4 implib=$5
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
