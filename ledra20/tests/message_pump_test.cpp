@@ -24,7 +24,7 @@ std::vector<Seen> g_seen;
 std::chrono::milliseconds g_handlerDelay{0};
 std::vector<LONG> g_idleCounts;
 
-LRESULT RecordingProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
+LRESULT CALLBACK RecordingProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
   if (msg >= WM_USER) {
     g_seen.push_back({msg, IsWindowEnabled(AfxGetApp()->m_hMainWnd)});
     std::this_thread::sleep_for(g_handlerDelay);

@@ -100,7 +100,7 @@ BOOL DestroyWindow(HWND hWnd) {
   WindowSystem& sys = System();
   auto it = sys.windows.find(hWnd);
   if (it == sys.windows.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (it->second.destroying) return TRUE;

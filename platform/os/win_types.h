@@ -62,6 +62,7 @@ using FARPROC = std::intptr_t (*)();
 #else
 #define WINAPI
 #endif
+#define CALLBACK WINAPI
 #if defined(_WIN32)
 #define DECLSPEC_EXPORT __declspec(dllexport)
 #define DECLSPEC_IMPORT __declspec(dllimport)
@@ -96,6 +97,7 @@ using FARPROC = std::intptr_t (*)();
 #define ERROR_DIR_NOT_EMPTY 145L
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_FILENAME_EXCED_RANGE 206L
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_NEGATIVE_SEEK 131L
 
 KD_OS_API DWORD GetLastError();

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "os/collate.h"
 #include "os/host_ext.h"
-#include "os/text.h"
+#include "os/win32.h"
+#include "test_support/wine.h"
 
 namespace {
 
@@ -27,9 +27,12 @@ TEST(CodePage1252, PlainRunTimeComparisonsFoldOnlyAscii) {
   EXPECT_NE(_stricmp("\xC1", "\xE1"), 0);
   EXPECT_EQ(_strnicmp("abcX", "ABCy", 3), 0);
   EXPECT_EQ(_strnicmp("ab", "AB\0z", 4), 0);  // ends at the zero
+  // The multibyte form folds the letters of the ANSI code page, 1252 here.
+  // Wine's folds only ASCII in a single-byte code page (it falls back to
+  // _stricmp in the C locale).
   EXPECT_EQ(_mbsicmp(reinterpret_cast<const unsigned char*>("\xC1rbol"),
-                     reinterpret_cast<const unsigned char*>("\xE1RBOL")),
-            0);
+                     reinterpret_cast<const unsigned char*>("\xE1RBOL")) == 0,
+            !RunningUnderWine());
   EXPECT_GT(_mbscmp(reinterpret_cast<const unsigned char*>("\xE1"), reinterpret_cast<const unsigned char*>("z")), 0);
 }
 
