@@ -25,10 +25,19 @@ export LANG=es_ES.UTF-8
 unset DISPLAY
 
 xvfb_pid=""
+# The processes of this session's prefix still running (Wine's own services
+# leave a moment after their server).
+session_processes() {
+  env -u WINEPREFIX grep -lzx "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null || true
+}
 stop() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; }
+  for _ in $(seq 50); do
+    [ -z "$(session_processes)" ] && break
+    sleep 0.1
+  done
 }
 trap stop EXIT
 trap "exit 143" INT TERM
