@@ -21,7 +21,7 @@ struct Received {
 };
 std::vector<Received> g_received;
 
-LRESULT Recorder(HWND, UINT msg, WPARAM w, LPARAM l) {
+LRESULT CALLBACK Recorder(HWND, UINT msg, WPARAM w, LPARAM l) {
   g_received.push_back({msg, w, l});
   return 0;
 }
