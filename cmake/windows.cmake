@@ -22,8 +22,8 @@ endforeach()
 # SQLite) stay Linux-only.
 option(KD_WINE_TESTS "Build the test programs that run under Wine" OFF)
 if(KD_WINE_TESTS)
-  set(KD_WINDOWS_TESTS ledra20_tests ledra20_export_tests platform_conformance_tests bakmov20_tests unlaunch_tests
-      mevo20_tests)
+  set(KD_WINDOWS_TESTS ledra20_tests ledra20_export_tests platform_conformance_tests classlib_tests bakmov20_tests
+      unlaunch_tests mevo20_tests)
   set(KD_TEST_PATH_PREFIX "Z:")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh)
 endif()
