@@ -10,8 +10,10 @@
 
 namespace mapi32 {
 
-// Opens the profile's Maildir (making its missing folders). On failure
-// nullptr, with the status for MAPILogon in rStatus.
+// Opens the profile's IMAP account (logged in with the password), else its
+// Maildir (making its missing folders). On failure nullptr, with the status
+// for MAPILogon in rStatus (MAPI_E_LOGIN_FAILURE: the server refused the
+// password) and the reason reported.
 std::unique_ptr<mailbox::CMailStore> OpenStore(const Profile& profile, std::string_view password, ULONG& rStatus);
 
 // Ok is SUCCESS_SUCCESS, a message that is not there MAPI_E_INVALID_MESSAGE,
