@@ -25,6 +25,7 @@ constexpr const char* kOutbox = "Outbox";
 // Bodies a fetch asks for at most: few round trips, a bounded reply.
 constexpr std::size_t kBatch = 250;
 constexpr time_t kTimeoutSeconds = 30;
+constexpr unsigned kMaxReconnects = 2;
 
 struct SetFree {
   void operator()(mailimap_set* set) const { mailimap_set_free(set); }
@@ -163,6 +164,8 @@ eStoreResult CImapStore::Failed(const std::string& what, int result) {
 
 CImapStore::eOpen CImapStore::Open() {
   const ServerUrl& url = m_account.imap;
+  if (m_session) mailimap_free(m_session);
+  m_bBroken = false;
   m_session = mailimap_new(0, nullptr);
   if (!m_session) {
     Fail("no hay memoria para la sesión IMAP");
@@ -224,8 +227,39 @@ CImapStore::eOpen CImapStore::Open() {
   return eOpen::Ok;
 }
 
+bool CImapStore::Usable() {
+  if (!m_bBroken) return true;
+  if (m_nReconnects >= kMaxReconnects) return false;
+  ++m_nReconnects;
+  const std::uint32_t validity = m_uidValidity;
+  const std::string why = m_strError;
+  if (Open() != eOpen::Ok) {
+    m_bBroken = true;
+    m_strError = why;
+    return false;
+  }
+  if (m_uidValidity != validity) {
+    m_listing.clear();
+    m_batch.clear();
+  }
+  return true;
+}
+
+std::optional<bool> CImapStore::InInbox(std::uint32_t uid) {
+  FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
+  SetPtr set(mailimap_set_new_single(uid));
+  clist* raw = nullptr;
+  const int r = mailimap_uid_fetch(m_session, set.get(), type.get(), &raw);
+  const FetchListPtr result(raw);
+  if (!Counted(r)) return std::nullopt;
+  for (clistiter* it = clist_begin(result.get()); it; it = clist_next(it))
+    if (FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it))).uid == uid) return true;
+  return false;
+}
+
 eStoreResult CImapStore::SelectInbox() {
-  if (m_bBroken) return Failed("no se puede abrir la bandeja de entrada", 0);
+  if (!Usable()) return Failed("no se puede abrir la bandeja de entrada", 0);
   const bool condstore = mailimap_has_condstore(m_session);
   std::uint64_t modSeq = 0;
   const int r = condstore ? mailimap_select_condstore(m_session, kInbox, &modSeq) : mailimap_select(m_session, kInbox);
@@ -339,7 +373,6 @@ CMailStore::eStep CImapStore::Next(std::string_view seed, bool unreadOnly, std::
 // The bodies of the listing from the index on that the cache lacks, up to a
 // batch of them, in one command.
 eStoreResult CImapStore::FetchBodiesFrom(std::size_t index) {
-  if (m_bBroken) return Failed("no se pueden leer los mensajes", 0);
   std::vector<std::uint32_t> uids;
   for (std::size_t i = index; i < m_listing.size() && uids.size() < kBatch; ++i)
     if (i == index || !m_cache.Has(m_listing[i].uid)) uids.push_back(m_listing[i].uid);
@@ -375,9 +408,13 @@ eStoreResult CImapStore::Read(std::string_view id, std::string& rBytes, bool& rS
     rBytes = std::move(*cached);
     return eStoreResult::Ok;
   }
+  const std::uint32_t uid = listed->uid;
+  if (!Usable()) return Failed("no se pueden leer los mensajes", 0);
+  listed = Find(id);  // a new link may have found a new mailbox
+  if (!listed) return eStoreResult::Gone;
   if (const eStoreResult r = FetchBodiesFrom(static_cast<std::size_t>(listed - m_listing.data())); r != eStoreResult::Ok)
     return r;
-  const auto it = m_batch.find(listed->uid);
+  const auto it = m_batch.find(uid);
   // Expunged by another client since the walk listed it.
   if (it == m_batch.end()) return eStoreResult::Gone;
   rBytes = std::move(it->second);
@@ -394,7 +431,7 @@ eStoreResult CImapStore::MarkSeen(std::string_view id) {
   const Listed* listed = Find(id);
   if (!listed) return eStoreResult::Gone;
   if (listed->seen) return eStoreResult::Ok;
-  if (m_bBroken) return Failed("no se puede marcar el mensaje como leído", 0);
+  if (!Usable() || !(listed = Find(id))) return Failed("no se puede marcar el mensaje como leído", 0);
   SetPtr set(mailimap_set_new_single(listed->uid));
   mailimap_store_att_flags* flags = mailimap_store_att_flags_new_add_flags_silent(FlagList(mailimap_flag_new_seen()));
   const int r = mailimap_uid_store(m_session, set.get(), flags);
@@ -423,34 +460,57 @@ eStoreResult CImapStore::CopyOrMove(std::uint32_t uid, const char* folder, bool 
   return Failed(std::string("no se puede pasar el mensaje a ") + folder, 0);
 }
 
+eStoreResult CImapStore::Trash(std::uint32_t uid) {
+  if (mailimap_has_extension(m_session, const_cast<char*>("MOVE"))) return CopyOrMove(uid, kTrash, true);
+  if (const eStoreResult r = CopyOrMove(uid, kTrash, false); r != eStoreResult::Ok) return r;
+  SetPtr set(mailimap_set_new_single(uid));
+  mailimap_store_att_flags* flags = mailimap_store_att_flags_new_add_flags_silent(FlagList(mailimap_flag_new_deleted()));
+  const int r = mailimap_uid_store(m_session, set.get(), flags);
+  mailimap_store_att_flags_free(flags);
+  if (!Counted(r)) return Failed("no se puede quitar el mensaje de la bandeja de entrada", r);
+  // Without UIDPLUS an EXPUNGE would take every message another client
+  // marked too: the mark alone keeps this one out of every walk.
+  if (mailimap_has_uidplus(m_session)) {
+    const int e = mailimap_uid_expunge(m_session, set.get());
+    if (!Counted(e)) return Failed("no se puede quitar el mensaje de la bandeja de entrada", e);
+  }
+  return eStoreResult::Ok;
+}
+
 eStoreResult CImapStore::MoveToTrash(std::string_view id) {
+  if (!Find(id)) return eStoreResult::Gone;
+  if (!Usable()) return Failed("no se puede pasar el mensaje a la papelera", 0);
   const Listed* listed = Find(id);
   if (!listed) return eStoreResult::Gone;
   const std::uint32_t uid = listed->uid;
-  if (mailimap_has_extension(m_session, const_cast<char*>("MOVE"))) {
-    if (const eStoreResult r = CopyOrMove(uid, kTrash, true); r != eStoreResult::Ok) return r;
-  } else {
-    if (const eStoreResult r = CopyOrMove(uid, kTrash, false); r != eStoreResult::Ok) return r;
-    SetPtr set(mailimap_set_new_single(uid));
-    mailimap_store_att_flags* flags = mailimap_store_att_flags_new_add_flags_silent(FlagList(mailimap_flag_new_deleted()));
-    const int r = mailimap_uid_store(m_session, set.get(), flags);
-    mailimap_store_att_flags_free(flags);
-    if (!Counted(r)) return Failed("no se puede quitar el mensaje de la bandeja de entrada", r);
-    // Without UIDPLUS an EXPUNGE would take every message another client
-    // marked too: the mark alone keeps this one out of every walk.
-    if (mailimap_has_uidplus(m_session)) {
-      const int e = mailimap_uid_expunge(m_session, set.get());
-      if (!Counted(e)) return Failed("no se puede quitar el mensaje de la bandeja de entrada", e);
+  eStoreResult result = Trash(uid);
+  if (result != eStoreResult::Ok && m_bBroken) {
+    // The link broke with the command on it: whether the server moved the
+    // message is not known. A new link tells; without one the move counts
+    // as done, as a Maildir counts a rename it could not sync: a message
+    // believed still in the inbox when it had gone would be filed or
+    // deleted a second time, one believed gone that stayed waits in the
+    // inbox for the user.
+    const std::string why = m_strError;
+    if (!Usable()) {
+      result = eStoreResult::Ok;
+    } else if (const auto still = InInbox(uid); still && !*still) {
+      result = eStoreResult::Ok;
+    } else if (still) {
+      result = Trash(uid);
+    } else {
+      m_strError = why;
     }
   }
-  m_listing.erase(m_listing.begin() + (listed - m_listing.data()));
+  if (result != eStoreResult::Ok) return result;
+  if (const Listed* gone = Find(id)) m_listing.erase(m_listing.begin() + (gone - m_listing.data()));
   return eStoreResult::Ok;
 }
 
 eStoreResult CImapStore::Append(const char* folder, const std::string& bytes, bool seen) {
   const std::string crlf = ToCrLf(bytes);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (m_bBroken) break;
+    if (!Usable()) break;
     mailimap_flag_list* flags = seen ? FlagList(mailimap_flag_new_seen()) : mailimap_flag_list_new_empty();
     const int r = mailimap_append(m_session, folder, flags, nullptr, crlf.data(), crlf.size());
     mailimap_flag_list_free(flags);

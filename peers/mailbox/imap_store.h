@@ -64,6 +64,13 @@ class CImapStore final : public CMailStore {
     std::time_t arrived = 0;
   };
 
+  // A link that broke is made again, once or twice a session, with the same
+  // login; true when the session can go on. A new UIDVALIDITY on the new
+  // link leaves every id of the walk naming nothing.
+  bool Usable();
+  // Whether the inbox still holds the message (on a link that works).
+  std::optional<bool> InInbox(std::uint32_t uid);
+  eStoreResult Trash(std::uint32_t uid);
   eStoreResult SelectInbox();
   eStoreResult ListInbox();
   eStoreResult FetchBodiesFrom(std::size_t index);
@@ -82,6 +89,7 @@ class CImapStore final : public CMailStore {
   mailimap* m_session = nullptr;
   bool m_bBroken = false;
   unsigned m_nRoundTrips = 0;
+  unsigned m_nReconnects = 0;
 
   std::uint32_t m_uidValidity = 0;
   std::uint32_t m_uidNext = 0;
