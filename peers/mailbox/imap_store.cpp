@@ -162,7 +162,17 @@ eStoreResult CImapStore::Failed(const std::string& what, int result) {
   return Fail(why);
 }
 
+// A link that breaks while it is being made is tried once more.
 CImapStore::eOpen CImapStore::Open() {
+  eOpen opened = Connect();
+  if (opened == eOpen::Failed && m_bBroken && m_nReconnects < kMaxReconnects) {
+    ++m_nReconnects;
+    opened = Connect();
+  }
+  return opened;
+}
+
+CImapStore::eOpen CImapStore::Connect() {
   const ServerUrl& url = m_account.imap;
   if (m_session) mailimap_free(m_session);
   m_bBroken = false;
@@ -233,7 +243,7 @@ bool CImapStore::Usable() {
   ++m_nReconnects;
   const std::uint32_t validity = m_uidValidity;
   const std::string why = m_strError;
-  if (Open() != eOpen::Ok) {
+  if (Connect() != eOpen::Ok) {
     m_bBroken = true;
     m_strError = why;
     return false;
@@ -412,8 +422,12 @@ eStoreResult CImapStore::Read(std::string_view id, std::string& rBytes, bool& rS
   if (!Usable()) return Failed("no se pueden leer los mensajes", 0);
   listed = Find(id);  // a new link may have found a new mailbox
   if (!listed) return eStoreResult::Gone;
-  if (const eStoreResult r = FetchBodiesFrom(static_cast<std::size_t>(listed - m_listing.data())); r != eStoreResult::Ok)
-    return r;
+  eStoreResult fetched = FetchBodiesFrom(static_cast<std::size_t>(listed - m_listing.data()));
+  if (fetched != eStoreResult::Ok && m_bBroken && Usable()) {
+    if (!(listed = Find(id))) return eStoreResult::Gone;
+    fetched = FetchBodiesFrom(static_cast<std::size_t>(listed - m_listing.data()));
+  }
+  if (fetched != eStoreResult::Ok) return fetched;
   const auto it = m_batch.find(uid);
   // Expunged by another client since the walk listed it.
   if (it == m_batch.end()) return eStoreResult::Gone;
@@ -428,17 +442,22 @@ std::time_t CImapStore::DeliveryTime(std::string_view id) {
 }
 
 eStoreResult CImapStore::MarkSeen(std::string_view id) {
-  const Listed* listed = Find(id);
-  if (!listed) return eStoreResult::Gone;
-  if (listed->seen) return eStoreResult::Ok;
-  if (!Usable() || !(listed = Find(id))) return Failed("no se puede marcar el mensaje como leído", 0);
-  SetPtr set(mailimap_set_new_single(listed->uid));
-  mailimap_store_att_flags* flags = mailimap_store_att_flags_new_add_flags_silent(FlagList(mailimap_flag_new_seen()));
-  const int r = mailimap_uid_store(m_session, set.get(), flags);
-  mailimap_store_att_flags_free(flags);
-  if (!Counted(r)) return Failed("no se puede marcar el mensaje como leído", r);
-  m_listing[static_cast<std::size_t>(listed - m_listing.data())].seen = true;
-  return eStoreResult::Ok;
+  for (int attempt = 0;; ++attempt) {
+    const Listed* listed = Find(id);
+    if (!listed) return eStoreResult::Gone;
+    if (listed->seen) return eStoreResult::Ok;
+    if (!Usable() || !(listed = Find(id))) return Failed("no se puede marcar el mensaje como leído", 0);
+    SetPtr set(mailimap_set_new_single(listed->uid));
+    mailimap_store_att_flags* flags = mailimap_store_att_flags_new_add_flags_silent(FlagList(mailimap_flag_new_seen()));
+    const int r = mailimap_uid_store(m_session, set.get(), flags);
+    mailimap_store_att_flags_free(flags);
+    if (Counted(r)) {
+      m_listing[static_cast<std::size_t>(listed - m_listing.data())].seen = true;
+      return eStoreResult::Ok;
+    }
+    // Marking twice does no harm: a mark whose answer was lost is made again.
+    if (!m_bBroken || attempt > 0) return Failed("no se puede marcar el mensaje como leído", r);
+  }
 }
 
 // A folder that is missing is made, once, and the command tried again.

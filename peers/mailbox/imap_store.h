@@ -68,6 +68,7 @@ class CImapStore final : public CMailStore {
   // login; true when the session can go on. A new UIDVALIDITY on the new
   // link leaves every id of the walk naming nothing.
   bool Usable();
+  eOpen Connect();
   // Whether the inbox still holds the message (on a link that works).
   std::optional<bool> InInbox(std::uint32_t uid);
   eStoreResult Trash(std::uint32_t uid);

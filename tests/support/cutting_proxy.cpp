@@ -23,7 +23,8 @@ int ConnectTo(int port) {
 
 }  // namespace
 
-CCuttingProxy::CCuttingProxy(int targetPort, std::size_t limit) : m_targetPort(targetPort), m_limit(limit) {
+CCuttingProxy::CCuttingProxy(int targetPort, std::size_t limit, bool once)
+    : m_targetPort(targetPort), m_limit(limit), m_bOnce(once) {
   m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -66,7 +67,7 @@ void CCuttingProxy::Serve() {
     if (fds[0].revents) break;
     if (fds[1].revents & POLLIN) {
       const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-      const int server = client >= 0 && !m_bCut ? ConnectTo(m_targetPort) : -1;
+      const int server = client >= 0 && (m_bOnce || !m_bCut) ? ConnectTo(m_targetPort) : -1;
       if (server >= 0) pairs.push_back({client, server});
       else if (client >= 0) ::close(client);
     }
@@ -82,7 +83,7 @@ void CCuttingProxy::Serve() {
           open = false;
           break;
         }
-        if (side == 1) {
+        if (side == 1 && !(m_bOnce && m_bCut)) {
           const std::size_t room = m_limit > fromServer ? m_limit - fromServer : 0;
           if (static_cast<std::size_t>(n) > room) {
             n = static_cast<ssize_t>(room);

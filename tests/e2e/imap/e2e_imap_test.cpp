@@ -195,6 +195,18 @@ TEST_F(ImapMailSync, ARefusedPasswordOrAnUntrustedServerFailsTheRunWithItsReason
 // message once on the handheld, the handheld's changes on the server, the
 // outgoing message sent once.
 class ImapLinkDrops : public ImapMailSync, public ::testing::WithParamInterface<std::size_t> {
+ public:
+  // The moment of every case: the sample on the handheld, then a message
+  // read, one filed and one deleted there, one written, one new on the
+  // server.
+  void ChangeBothSides() {
+    EXPECT_EQ(Sync(), "19\t\n" + kRunOk);
+    ReadFileAndDeleteOnTheHandheld(Records(CAT_INBOX));
+    AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola", "luis@ejemplo.es"));
+    ASSERT_TRUE(
+        m_server.Deliver("From: luis@ejemplo.es\nSubject: Nueva cita\nDate: Sun, 9 Mar 2025 12:00:00 +0100\n\nOnce.\n"));
+  }
+
  protected:
   // The profile names the relay instead of the server.
   void ThroughProxy(const CCuttingProxy& proxy) const {
@@ -207,10 +219,7 @@ class ImapLinkDrops : public ImapMailSync, public ::testing::WithParamInterface<
 };
 
 TEST_P(ImapLinkDrops, LosesAndDoublesNothing) {
-  EXPECT_EQ(Sync(), "19\t\n" + kRunOk);
-  ReadFileAndDeleteOnTheHandheld(Records(CAT_INBOX));
-  AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola", "luis@ejemplo.es"));
-  ASSERT_TRUE(m_server.Deliver("From: luis@ejemplo.es\nSubject: Nueva cita\nDate: Sun, 9 Mar 2025 12:00:00 +0100\n\nOnce.\n"));
+  ChangeBothSides();
   {
     CCuttingProxy proxy(m_server.ImapsPort(), GetParam());
     ThroughProxy(proxy);
@@ -251,6 +260,25 @@ TEST_P(ImapLinkDrops, LosesAndDoublesNothing) {
   }
   EXPECT_EQ(m_sink.Received().size(), 1u) << "sent once";
   EXPECT_LE(Folder("Sent").size(), 1u);
+}
+
+// A link that drops once and can be made again costs the run nothing: it
+// ends as a run without trouble does.
+TEST_P(ImapLinkDrops, OnceIsMadeAgainWithinTheRun) {
+  ChangeBothSides();
+  {
+    CCuttingProxy proxy(m_server.ImapsPort(), GetParam(), true);
+    ThroughProxy(proxy);
+    EXPECT_EQ(Sync(), "19\t\n" + kRunOk);
+    EXPECT_TRUE(proxy.Cut()) << "the run went on for " << proxy.FromServer() << " bytes only";
+  }
+  auto handheld = Subjects(CAT_INBOX);
+  ASSERT_EQ(handheld.size(), 4u);
+  EXPECT_EQ(handheld, (std::vector<std::string>{"Factura de febrero", "Reuni\xF3n del lunes", handheld[2], "Nueva cita"}));
+  EXPECT_EQ(Subjects(CAT_FILED), std::vector<std::string>{"Fotos y plan de la excursi\xF3n"});
+  EXPECT_EQ(Folder("Trash"), (Texts{"*Fotos y plan de la excursión", "*URGENTE: cambio de sala para hoy"}));
+  EXPECT_EQ(Folder("INBOX").size(), 4u);
+  EXPECT_EQ(m_sink.Received().size(), 1u);
 }
 
 // From the TLS handshake, through the logon, the outbox, the listing, the

@@ -8,10 +8,11 @@
 
 class CCuttingProxy {
  public:
-  // Relays to 127.0.0.1:targetPort; cuts each connection after `limit`
-  // bytes from the server (counted over all connections, so that a client
-  // that connects again meets a dead link too).
-  CCuttingProxy(int targetPort, std::size_t limit);
+  // Relays to 127.0.0.1:targetPort; cuts the connection that carries the
+  // server's byte number `limit`. Then, unless the cut is only once, every
+  // connection is refused: the server is out of reach for the rest of the
+  // test.
+  CCuttingProxy(int targetPort, std::size_t limit, bool once = false);
   ~CCuttingProxy();
   CCuttingProxy(const CCuttingProxy&) = delete;
   CCuttingProxy& operator=(const CCuttingProxy&) = delete;
@@ -26,6 +27,7 @@ class CCuttingProxy {
 
   int m_targetPort;
   std::size_t m_limit;
+  bool m_bOnce;
   int m_listener = -1;
   int m_port = 0;
   int m_wake[2] = {-1, -1};
