@@ -234,6 +234,7 @@ CImapStore::eOpen CImapStore::Connect() {
     return eOpen::LoginRefused;
   }
   if (SelectInbox() != eStoreResult::Ok) return eOpen::Failed;
+  m_bJustSelected = true;
   return eOpen::Ok;
 }
 
@@ -320,7 +321,11 @@ bool CImapStore::TakeListingNote(std::uint64_t modSeq) {
 }
 
 eStoreResult CImapStore::ListInbox() {
-  if (const eStoreResult r = SelectInbox(); r != eStoreResult::Ok) return r;
+  // The first walk of a session starts where the logon left the inbox.
+  if (!m_bJustSelected || m_bBroken) {
+    if (const eStoreResult r = SelectInbox(); r != eStoreResult::Ok) return r;
+  }
+  m_bJustSelected = false;
   m_batch.clear();
   if (!TakeListingNote(m_modSeq)) {
     m_listing.clear();

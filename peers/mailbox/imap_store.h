@@ -89,6 +89,7 @@ class CImapStore final : public CMailStore {
   std::string m_password;
   mailimap* m_session = nullptr;
   bool m_bBroken = false;
+  bool m_bJustSelected = false;  // the inbox was opened by the logon and nothing since
   unsigned m_nRoundTrips = 0;
   unsigned m_nReconnects = 0;
 

@@ -155,8 +155,9 @@ TEST_F(ImapStoreTest, ANewUidValidityMakesEveryIdNew) {
   EXPECT_EQ(m_server.Messages("INBOX").size(), 1u);
 }
 
-// A second session finds the bodies in its cache and the listing unchanged:
-// it costs the login, the select and nothing per message.
+// A second session finds the bodies in its cache and the listing unchanged
+// (the server's CONDSTORE state says so): past the logon, which opens the
+// inbox, its walk costs no command at all.
 TEST_F(ImapStoreTest, AQuietWalkReadsFromTheCacheWithoutFetching) {
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(m_server.Deliver(Message("m" + std::to_string(i))));
   const auto readAll = [&](CImapStore& store) {
@@ -173,7 +174,7 @@ TEST_F(ImapStoreTest, AQuietWalkReadsFromTheCacheWithoutFetching) {
   auto quiet = Opened(Account());
   const unsigned atLogin = quiet->RoundTrips();
   readAll(*quiet);
-  EXPECT_EQ(quiet->RoundTrips(), atLogin + 1) << "one select, no flag fetch, no body fetch";
+  EXPECT_EQ(quiet->RoundTrips(), atLogin) << "no flag fetch, no body fetch";
   EXPECT_LE(firstTrips, atLogin + 3) << "one flag fetch and one body fetch for twenty messages";
 
   // Deleting the cache costs a fetch, nothing else.

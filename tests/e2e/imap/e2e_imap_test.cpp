@@ -283,6 +283,6 @@ TEST_P(ImapLinkDrops, OnceIsMadeAgainWithinTheRun) {
 
 // From the TLS handshake, through the logon, the outbox, the listing, the
 // bodies, to the read marks and moves near the end.
-INSTANTIATE_TEST_SUITE_P(AtPointsOfARun, ImapLinkDrops, ::testing::Values(300u, 2500u, 4000u, 5500u, 7000u, 8500u, 10000u));
+INSTANTIATE_TEST_SUITE_P(AtPointsOfARun, ImapLinkDrops, ::testing::Values(300u, 2000u, 3500u, 5000u, 6500u, 8000u, 9000u));
 
 }  // namespace
