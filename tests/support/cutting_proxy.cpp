@@ -65,12 +65,6 @@ void CCuttingProxy::Serve() {
     }
     if (::poll(fds.data(), fds.size(), -1) < 0) continue;
     if (fds[0].revents) break;
-    if (fds[1].revents & POLLIN) {
-      const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-      const int server = client >= 0 && (m_bOnce || !m_bCut) ? ConnectTo(m_targetPort) : -1;
-      if (server >= 0) pairs.push_back({client, server});
-      else if (client >= 0) ::close(client);
-    }
     std::vector<Pair> alive;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
       Pair p = pairs[i];
@@ -108,6 +102,13 @@ void CCuttingProxy::Serve() {
         ::close(p.client);
         ::close(p.server);
       }
+    }
+    // A connection accepted now is polled from the next round on.
+    if (fds[1].revents & POLLIN) {
+      const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+      const int server = client >= 0 && (m_bOnce || !m_bCut) ? ConnectTo(m_targetPort) : -1;
+      if (server >= 0) alive.push_back({client, server});
+      else if (client >= 0) ::close(client);
     }
     pairs = std::move(alive);
   }
