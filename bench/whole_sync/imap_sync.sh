@@ -21,76 +21,25 @@ lib=$(cd "$bin/../lib" && pwd)
 for f in /usr/sbin/dovecot /usr/bin/openssl "$tool" "$syncmgr" "$lib/mapi32.so"; do
   [ -e "$f" ] || { echo "imap_sync.sh: $f is missing" >&2; exit 1; }
 done
-user=$(id -un)
 base=${TMPDIR:-/tmp}
-if [ "$(id -u)" -eq 0 ]; then user=nobody; base=/tmp; fi
-group=$(id -gn "$user")
+[ "$(id -u)" -ne 0 ] || base=/tmp
 work=$(mktemp -d "$base/kd-imap-sync-XXXXXX")
-dovecot_pid=
+# shellcheck source=../../examples/private_dovecot.sh
+. "$root/examples/private_dovecot.sh"
 cleanup() {
-  [ -z "$dovecot_pid" ] || { kill "$dovecot_pid" 2>/dev/null; wait "$dovecot_pid" 2>/dev/null || true; }
+  private_dovecot_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 export TZ=Europe/Madrid
 unset KD_MODULE_PATH
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 port=$(free_port)
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=localhost \
-  -addext subjectAltName=IP:127.0.0.1 -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
-: >"$work/passwd"
-for n in "$small" "$large"; do echo "ana$n:{PLAIN}secreto::::::" >>"$work/passwd"; done
-cat >"$work/dovecot.conf" <<CONF
-base_dir = $work/run
-state_dir = $work/state
-log_path = $work/dovecot.log
-protocols = imap
-listen = 127.0.0.1
-ssl = yes
-ssl_cert = <$work/cert.pem
-ssl_key = <$work/key.pem
-auth_mechanisms = plain
-default_internal_user = $user
-default_internal_group = $group
-default_login_user = $user
-passdb {
-  driver = passwd-file
-  args = $work/passwd
-}
-userdb {
-  driver = static
-  args = uid=$user gid=$group home=$work/home/%u
-}
-mail_location = maildir:~/Maildir
-service imap-login {
-  chroot =
-  inet_listener imap {
-    port = 0
-  }
-  inet_listener imaps {
-    port = $port
-    ssl = yes
-  }
-}
-service anvil {
-  chroot =
-}
-service stats {
-  unix_listener stats-reader {
-    user = $user
-  }
-  unix_listener stats-writer {
-    user = $user
-  }
-}
-CONF
 
 # make_user N: the account anaN with N messages, a user folder and a handheld.
 make_user() {
   local n=$1 dir=$work/u$1
   mkdir -p "$dir/user/mail" "$dir/desktop" "$dir/tmp" "$work/home/ana$n"
-  "$tool" inbox "$work/home/ana$n/Maildir" "$n"
+  "$tool" inbox "$(private_dovecot_home "$work" "ana$n")/Maildir" "$n"
   cp "$root/examples/sync.ini" "$dir/user/sync.ini"
   sed -i "s/^Profile=.*/Profile=Ana/" "$dir/user/sync.ini"
   chmod 600 "$dir/user/sync.ini"
@@ -108,14 +57,7 @@ INI
   "$syncmgr" create-db "$dir/user/handheld.db" MailDB --creator mail --type DATA >/dev/null
 }
 for n in "$small" "$large"; do make_user "$n"; done
-[ "$(id -u)" -ne 0 ] || chown -R "$user:$group" "$work"
-chmod 700 "$work"
-/usr/sbin/dovecot -F -c "$work/dovecot.conf" &
-dovecot_pid=$!
-for _ in $(seq 100); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-  sleep 0.1
-done
+private_dovecot_start "$work" "$port" "ana$small" "ana$large"
 
 declare -A fig trips
 # run_sync KEY N: one whole run; its seconds and round trips.
