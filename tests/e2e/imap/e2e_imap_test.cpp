@@ -79,6 +79,17 @@ TEST_F(ImapMailSync, MailFlowsBothWaysOverSeveralRuns) {
   EXPECT_EQ(m_sink.Received().size(), 2u);
 }
 
+// The 16-bit system logs on with the user's mailbox address, which names the
+// same profile and so the same account.
+TEST_F(ImapMailSync, TheSixteenBitThunkReachesTheSameAccount) {
+  WriteSettings("mapi", "", CDovecot::kPassword);
+  EXPECT_EQ(Sync(), "19\t\n" + kRunOk);
+  const auto inbox = Records(CAT_INBOX);
+  ASSERT_EQ(inbox.size(), 5u);
+  EXPECT_EQ(inbox[1].Subject(), "Reuni\xF3n del lunes");
+  EXPECT_EQ(Folder("INBOX").size(), 5u);
+}
+
 // The messages of every shape the MIME tests know reach the handheld exactly
 // as they do through a Maildir: the same records, byte for byte, but for the
 // date of a message that carries none (the Maildir's file time, the
