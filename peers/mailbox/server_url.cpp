@@ -80,6 +80,11 @@ std::optional<ServerUrl> ParseServerUrl(std::string_view text, std::string& rErr
   }
   std::string_view authority = rest.substr(0, slash);
   if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    // A password in the address would be shown wherever the address is.
+    if (authority.substr(0, at).find(':') != std::string_view::npos) {
+      rError = "la dirección del servidor no lleva la clave: la clave es la de la sesión";
+      return std::nullopt;
+    }
     auto user = PercentDecoded(authority.substr(0, at));
     if (!user || user->empty()) {
       rError = "el usuario de " + std::string(text) + " no se puede leer";

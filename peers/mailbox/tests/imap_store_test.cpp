@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "mailbox/imap_store.h"
@@ -182,6 +184,41 @@ TEST_F(ImapStoreTest, AQuietWalkReadsFromTheCacheWithoutFetching) {
   std::filesystem::remove_all(m_dir.Root() / "cache");
   auto again = Opened(Account());
   readAll(*again);
+}
+
+// The cache is the user's alone and holds only what the inbox still holds;
+// a link planted in it is never followed.
+TEST_F(ImapStoreTest, TheCacheIsPrivateAndKeepsOnlyWhatTheInboxHolds) {
+  namespace fs = std::filesystem;
+  for (const char* subject : {"uno", "dos"}) ASSERT_TRUE(m_server.Deliver(Message(subject)));
+  const auto readAll = [&](CImapStore& store) {
+    std::vector<std::string> texts;
+    for (const std::string& id : Walk(store)) {
+      std::string bytes;
+      bool seen = false;
+      EXPECT_EQ(store.Read(id, bytes, seen), eStoreResult::Ok) << store.Error();
+      texts.push_back(bytes);
+    }
+    return texts;
+  };
+  readAll(*Opened(Account()));
+  const fs::path folder = m_dir.Root() / "cache" / std::to_string(m_server.UidValidity("INBOX"));
+  ASSERT_TRUE(fs::is_directory(folder));
+  for (const fs::path& dir : {m_dir.Root() / "cache", folder})
+    EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all) << dir;
+  for (const char* uid : {"1", "2"})
+    EXPECT_EQ(fs::status(folder / uid).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  // The first message leaves the inbox; in place of the second's cached
+  // copy stands a link to a file of someone else's.
+  ASSERT_EQ(m_server.Doveadm("expunge -u ana mailbox INBOX uid 1").status, 0);
+  fs::remove(folder / "2");
+  std::ofstream(m_dir.Root() / "elsewhere") << "Subject: planted\n\nnot the message\n";
+  fs::create_symlink(m_dir.Root() / "elsewhere", folder / "2");
+  const auto texts = readAll(*Opened(Account()));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("Subject: dos"), std::string::npos) << "the link was not read";
+  EXPECT_FALSE(fs::exists(folder / "1")) << "gone from the inbox, gone from the cache";
 }
 
 TEST_F(ImapStoreTest, SentMailGoesBySmtpAndIsFiledInSent) {
