@@ -224,6 +224,11 @@ CImapStore::eOpen CImapStore::Connect() {
     Fail(url.Display() + " no ofrece STARTTLS: no se envía la clave por una conexión sin cifrar");
     return eOpen::Failed;
   }
+  // A server that takes no password over this link would still see it.
+  if (!secured && mailimap_has_extension(m_session, const_cast<char*>("LOGINDISABLED"))) {
+    Fail(url.Display() + " no admite claves por una conexión sin cifrar (LOGINDISABLED): no se le envía");
+    return eOpen::Failed;
+  }
   r = mailimap_login(m_session, url.user.c_str(), m_password.c_str());
   if (!Counted(r)) {
     if (m_bBroken) {

@@ -81,7 +81,8 @@ TEST_F(ImapStoreTest, RefusesAServerItCannotTrustAndAPasswordTheServerRefuses) {
 }
 
 // Without TLS the password goes nowhere unless the profile says so; and
-// even then a server that sees a link from elsewhere refuses it.
+// even then not to a server that says it takes none over a link from
+// elsewhere (LOGINDISABLED).
 TEST_F(ImapStoreTest, APlainLinkIsUsedOnlyWhenAllowedAndTheServerAgrees) {
   CDovecot plain(false);
   ASSERT_TRUE(plain.Running()) << plain.Why();
@@ -92,7 +93,7 @@ TEST_F(ImapStoreTest, APlainLinkIsUsedOnlyWhenAllowedAndTheServerAgrees) {
   } cases[] = {
       {"127.0.0.1", false, CImapStore::eOpen::Failed},
       {"127.0.0.1", true, CImapStore::eOpen::Ok},  // the server takes loopback to itself as secure
-      {"127.0.0.2", true, CImapStore::eOpen::LoginRefused},
+      {"127.0.0.2", true, CImapStore::eOpen::Failed},
   };
   for (const Case& c : cases) {
     ImapAccount account = Account(false);
@@ -101,6 +102,9 @@ TEST_F(ImapStoreTest, APlainLinkIsUsedOnlyWhenAllowedAndTheServerAgrees) {
     account.tls.allowPlainText = c.allowed;
     CImapStore store(std::move(account), CDovecot::kPassword);
     EXPECT_EQ(store.Open(), c.expected) << c.host << " " << c.allowed << ": " << store.Error();
+    if (c.expected != CImapStore::eOpen::Ok) {
+      EXPECT_NE(store.Error().find(c.allowed ? "LOGINDISABLED" : "no ofrece STARTTLS"), std::string::npos) << store.Error();
+    }
   }
 }
 
