@@ -243,13 +243,14 @@ unsigned CDovecot::UidValidity(const std::string& folder) const {
   return at == std::string::npos ? 0 : static_cast<unsigned>(std::stoul(status.output.substr(at + 12)));
 }
 
-CSmtpSink::CSmtpSink() {
+CSmtpSink::CSmtpSink(const std::string& certFile, const std::string& keyFile) {
   m_root = ServerFolder("smtp", m_why);
   if (m_root.empty()) return;
   m_port = FreeLoopbackPort();
-  m_pid = Spawn({"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(m_port), "-c",
-                 "aiosmtpd.handlers.Mailbox", (m_root / "received").string()},
-                m_root / "sink.out");
+  std::vector<std::string> command = {"/usr/bin/python3", KD_SMTP_SINK_SCRIPT, std::to_string(m_port),
+                                      (m_root / "received").string()};
+  if (!certFile.empty()) command.insert(command.end(), {certFile, keyFile});
+  m_pid = Spawn(command, m_root / "sink.out");
   bool alive = true;
   if (m_pid <= 0 || !Eventually([&] { return !(alive = Alive(m_pid)) || Accepts("127.0.0.1", m_port); }) || !alive) {
     if (!alive) m_pid = -1;
@@ -262,6 +263,13 @@ CSmtpSink::CSmtpSink() {
 CSmtpSink::~CSmtpSink() {
   StopChild(m_pid);
   RemoveFolder(m_root);
+}
+
+std::vector<std::string> CSmtpSink::Logins() const {
+  std::vector<std::string> users;
+  std::istringstream lines(ReadWholeFile((m_root / "logins").string()));
+  for (std::string line; std::getline(lines, line);) users.push_back(line);
+  return users;
 }
 
 std::vector<std::string> CSmtpSink::Received() const {

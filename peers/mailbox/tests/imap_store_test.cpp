@@ -10,6 +10,7 @@
 
 #include "mailbox/imap_store.h"
 #include "test_support/mail_servers.h"
+#include "test_support/shell.h"
 #include "test_support/temp_dir.h"
 
 namespace mailbox {
@@ -249,6 +250,57 @@ TEST_F(ImapStoreTest, SentMailGoesBySmtpAndIsFiledInSent) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_NE(sent.begin()->second.find("\\Seen"), std::string::npos);
   EXPECT_NE(sent.begin()->second.find("Bcc: marta@ejemplo.es"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mailbox
+
+namespace mailbox {
+namespace {
+
+// A submission server with STARTTLS and a login: its certificate is checked
+// before the password goes to it, and the password is the session's.
+TEST_F(ImapStoreTest, SubmissionOverStartTlsLogsInWithTheSessionsPassword) {
+  // A second server's certificate, which the account's authority does not vouch for.
+  const std::string other = m_dir.Path("other");
+  ASSERT_EQ(Shell("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=otro"
+                  " -addext subjectAltName=IP:127.0.0.1 -keyout " + Quote(other + ".key") + " -out " + Quote(other + ".pem"))
+                .status,
+            0);
+  struct Case {
+    const char* what;
+    bool trusted;
+    const char* user;
+    const char* reason;  // empty: sent
+  } cases[] = {
+      {"trusted, the session's password", true, "ana", ""},
+      {"a certificate nobody vouches for", false, "ana", "no es de confianza"},
+      {"a user the server does not know with that password", true, "luis", "ha rechazado el usuario luis"},
+  };
+  for (const Case& c : cases) {
+    CSmtpSink sink(c.trusted ? m_server.CaFile() : other + ".pem", c.trusted ? m_server.KeyFile() : other + ".key");
+    ASSERT_TRUE(sink.Running()) << sink.Why();
+    ImapAccount account = Account();
+    account.submission = ServerUrl{ServerUrl::eProtocol::Submission, false, c.user, "127.0.0.1",
+                                   static_cast<std::uint16_t>(sink.Port())};
+    auto store = Opened(std::move(account));
+    OutgoingMail mail;
+    mail.filed = mail.wire = "From: ana@ejemplo.es\nTo: luis@ejemplo.es\nSubject: Hola\n\nFin\n";
+    mail.sender = "ana@ejemplo.es";
+    mail.recipients = {"luis@ejemplo.es"};
+    const eStoreResult sent = store->Send(mail);
+    if (!*c.reason) {
+      EXPECT_EQ(sent, eStoreResult::Ok) << c.what << ": " << store->Error();
+      EXPECT_EQ(sink.Logins(), std::vector<std::string>{"ana"}) << c.what;
+      EXPECT_EQ(sink.Received().size(), 1u) << c.what;
+      continue;
+    }
+    EXPECT_EQ(sent, eStoreResult::Failed) << c.what;
+    EXPECT_NE(store->Error().find(c.reason), std::string::npos) << c.what << ": " << store->Error();
+    EXPECT_EQ(store->Error().find(CDovecot::kPassword), std::string::npos) << c.what;
+    EXPECT_EQ(sink.Received().size(), 0u) << c.what;
+  }
+  EXPECT_EQ(m_server.Messages("Sent").size(), 1u) << "only what was sent is filed";
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ class CDovecot {
 
   int ImapPort() const { return m_imapPort; }    // STARTTLS (plain text without TLS)
   int ImapsPort() const { return m_imapsPort; }  // TLS from the first byte
-  // The server's self-signed certificate, to trust as an authority.
+  // The server's self-signed certificate, to trust as an authority, and its key.
   std::string CaFile() const { return (m_root / "cert.pem").string(); }
+  std::string KeyFile() const { return (m_root / "key.pem").string(); }
 
   // doveadm with the server's configuration (arguments as the shell reads
   // them), standard input from a file when given.
@@ -61,7 +62,9 @@ class CDovecot {
 
 class CSmtpSink {
  public:
-  CSmtpSink();
+  // With a certificate and its key: STARTTLS, and mail only from "ana"
+  // with the password "secreto" after it. Without: neither.
+  explicit CSmtpSink(const std::string& certFile = "", const std::string& keyFile = "");
   ~CSmtpSink();
   CSmtpSink(const CSmtpSink&) = delete;
   CSmtpSink& operator=(const CSmtpSink&) = delete;
@@ -72,6 +75,8 @@ class CSmtpSink {
   // What it received, each message with the envelope the sink added
   // (X-MailFrom, X-RcptTo) and in the order it arrived.
   std::vector<std::string> Received() const;
+  // The user each message came from, in order, when the sink asked for one.
+  std::vector<std::string> Logins() const;
 
  private:
   std::filesystem::path m_root;
