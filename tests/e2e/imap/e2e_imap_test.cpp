@@ -162,28 +162,35 @@ TEST_F(ImapMailSync, ANewUidValidityDeletesNothingAndDoublesNothing) {
   EXPECT_EQ(Records(CAT_INBOX).size(), 5u);
 }
 
-// A refused logon ends the run before any mail moves: the conduit's own
+// A logon that fails (the password refused, the certificate not trusted,
+// nobody listening) ends the run before any mail moves: the conduit's own
 // account of it in the log, with the library's reason beside it, and one
 // line on the error stream that gives both. The password is nowhere.
-TEST_F(ImapMailSync, ARefusedPasswordOrAnUntrustedServerFailsTheRunWithItsReason) {
+TEST_F(ImapMailSync, AFailedLogonFailsTheRunWithItsReason) {
   AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola", "luis@ejemplo.es"));
+  enum class eProfile { AsIs, WithoutCaFile, ClosedPort };
   struct Case {
     const char* what;
     const char* password;
-    bool trusted;
+    eProfile profile;
     const char* reason;
   } cases[] = {
-      {"wrong password", "equivocada", true, "ha rechazado el usuario ana o su clave"},
-      {"untrusted certificate", CDovecot::kPassword, false, "no es de confianza"},
+      {"wrong password", "equivocada", eProfile::AsIs, "ha rechazado el usuario ana o su clave"},
+      {"untrusted certificate", CDovecot::kPassword, eProfile::WithoutCaFile, "no es de confianza"},
+      {"server unreachable", CDovecot::kPassword, eProfile::ClosedPort, "no se puede conectar con imaps://127.0.0.1:"},
   };
   for (const Case& c : cases) {
     WriteSettings("mapi32", "Ana", c.password);
     WriteProfile();
-    if (!c.trusted) {
-      std::string profile = ReadWholeFile(m_dir.Path("desktop/mapi32.ini"));
-      profile.erase(profile.find("CaFile="), profile.find('\n', profile.find("CaFile=")) + 1 - profile.find("CaFile="));
-      m_dir.Write("desktop/mapi32.ini", profile);
+    std::string profile = ReadWholeFile(m_dir.Path("desktop/mapi32.ini"));
+    if (c.profile == eProfile::WithoutCaFile) {
+      const std::size_t at = profile.find("CaFile=");
+      profile.erase(at, profile.find('\n', at) + 1 - at);
+    } else if (c.profile == eProfile::ClosedPort) {
+      const std::string port = ":" + std::to_string(m_server.ImapsPort()) + "/";
+      profile.replace(profile.find(port), port.size(), ":" + std::to_string(FreeLoopbackPort()) + "/");
     }
+    m_dir.Write("desktop/mapi32.ini", profile);
     const std::string log = Sync();
     const auto details = LinesStartingWith(log, "22\t");
     ASSERT_EQ(details.size(), 1u) << c.what << ": " << log;
