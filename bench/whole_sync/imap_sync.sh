@@ -3,8 +3,9 @@
 # over an inbox of N messages (as whole_sync.sh makes them) on a private
 # Dovecot of this machine, over TLS: the first sync (every body fetched) and
 # a quiet one (nothing changed: the bodies from the local cache), each with
-# the commands the IMAP server was sent, one round trip each. The quiet
-# figure is the best of three runs.
+# the commands the IMAP server was sent, one round trip each; then one after
+# about 1% of the inbox changed (a flag fetch, the new bodies, the marks).
+# The quiet figure is the best of three runs.
 #
 #   bench/whole_sync/imap_sync.sh BIN_DIR
 #
@@ -83,10 +84,15 @@ for n in "$small" "$large"; do
     best=$(awk -v a="$best" -v b="${fig[quiet$n]}" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }')
   done
   fig[quiet$n]=$best
+  # About 1% of the inbox changes behind the server's back (new, read, gone).
+  maildir=$(private_dovecot_home "$work" "ana$n")/Maildir
+  "$tool" change "$maildir"
+  [ "$(id -u)" -ne 0 ] || chown -R nobody:"$(id -gn nobody)" "$maildir"
+  run_sync "changed$n" "$n"
 done
 
 echo "Whole syncmgr run, Simple MAPI 32 over IMAP (a local Dovecot, TLS): seconds, round trips"
 printf '  %-10s %22s %22s\n' "" "N = $small" "N = $large"
-for row in first quiet; do
+for row in first quiet changed; do
   printf '  %-10s %22s %22s\n' "$row" "${fig[$row$small]} s, ${trips[$row$small]}" "${fig[$row$large]} s, ${trips[$row$large]}"
 done
