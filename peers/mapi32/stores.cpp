@@ -1,14 +1,13 @@
 #include "stores.h"
 
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
-#include <cstdlib>
-
-#include "mailbox/imap_store.h"
 #include "mailbox/maildir_store.h"
-#include "mailbox/text.h"
 #include "os/host_ext.h"
 
 // The sync manager's log of this process, when there is one. A detail does
@@ -20,47 +19,40 @@ namespace mapi32 {
 
 namespace {
 
-// The account's own folder in the user's cache: one account's mail never
-// mixes with another's.
-std::filesystem::path CacheFolder(const Profile& profile, const mailbox::ServerUrl& url) {
-  std::filesystem::path root = profile.imapCache;
-  if (root.empty()) {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') root = cache;
-    else if (const char* home = std::getenv("HOME"); home && *home == '/') root = std::filesystem::path(home) / ".cache";
-    else return {};
-    root = root / "kelvane" / "imap";
+// The IMAP account's store lives in a module of its own beside this
+// library: a Maildir profile never loads the IMAP and TLS libraries.
+using ImapOpener = mailbox::CMailStore* (*)(const Profile*, const char*, ULONG*, std::string*);
+constexpr const char* kImapModule = "mapi32_imap.so";
+
+ImapOpener FindImapOpener(std::string& rWhy) {
+  Dl_info self{};
+  if (!::dladdr(reinterpret_cast<void*>(&FindImapOpener), &self) || !self.dli_fname) {
+    rWhy = "no se sabe dónde está la biblioteca de correo";
+    return nullptr;
   }
-  return root / mailbox::PortableFileName(url.user + "@" + url.host + "-" + std::to_string(url.port)) / "INBOX";
+  const std::string module = (std::filesystem::path(self.dli_fname).parent_path() / kImapModule).string();
+  void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    rWhy = "no se puede cargar " + module + " (la cuenta IMAP lo necesita)";
+    return nullptr;
+  }
+  auto opener = reinterpret_cast<ImapOpener>(::dlsym(handle, "KdOpenImapStore"));
+  if (!opener) rWhy = module + " no tiene KdOpenImapStore";
+  return opener;
 }
 
 std::unique_ptr<mailbox::CMailStore> OpenImap(const Profile& profile, std::string_view password, ULONG& rStatus) {
   rStatus = MAPI_E_FAILURE;
   std::string why;
-  mailbox::ImapAccount account;
-  const auto imap = mailbox::ParseServerUrl(profile.imap, why);
-  if (!imap || imap->protocol != mailbox::ServerUrl::eProtocol::Imap || imap->user.empty()) {
-    ReportFailure("Imap=" + profile.imap + ": " + (imap ? "hace falta imaps://usuario@servidor/ o imap://usuario@servidor/" : why));
+  static const ImapOpener opener = FindImapOpener(why);
+  if (!opener) {
+    ReportFailure(why.empty() ? std::string("no se puede cargar ") + kImapModule : why);
     return nullptr;
   }
-  account.imap = *imap;
-  if (!profile.smtp.empty()) {
-    account.submission = mailbox::ParseServerUrl(profile.smtp, why);
-    if (!account.submission || account.submission->protocol != mailbox::ServerUrl::eProtocol::Submission) {
-      ReportFailure("Smtp=" + profile.smtp + ": " + (account.submission ? "hace falta submission:// o submissions://" : why));
-      return nullptr;
-    }
-  }
-  account.tls.caFile = profile.caFile;
-  account.tls.allowPlainText = profile.plainTextLogin;
-  account.cache = CacheFolder(profile, *imap);
-  auto store = std::make_unique<mailbox::CImapStore>(std::move(account), cp1252::ToUtf8(password));
-  switch (store->Open()) {
-    case mailbox::CImapStore::eOpen::Ok: return store;
-    case mailbox::CImapStore::eOpen::LoginRefused: rStatus = MAPI_E_LOGIN_FAILURE; break;
-    case mailbox::CImapStore::eOpen::Failed: break;
-  }
-  ReportFailure(store->Error());
-  return nullptr;
+  const std::string text(password);
+  std::unique_ptr<mailbox::CMailStore> store(opener(&profile, text.c_str(), &rStatus, &why));
+  if (!store) ReportFailure(why);
+  return store;
 }
 
 }  // namespace
