@@ -12,13 +12,18 @@
 # demo.sh vim runs it through VIM: the VIM library of the build over a post
 # office (a copy of examples/postoffice) that holds Ana's Maildir (a copy of
 # the same sample Maildir).
+#
+# demo.sh imap runs it over an IMAP account: a private Dovecot, started for
+# the demonstration and stopped at its end, holds Ana's mail (the same
+# sample, over TLS with a certificate made for it), and sent mail goes by SMTP
+# to a sink that keeps what it receives.
 set -euo pipefail
 BUILD_DIR=${BUILD_DIR:?}
 SYSTEM=${1:-mapi32}
 case "$SYSTEM" in
-  mapi32 | mapi | vim) ;;
+  mapi32 | mapi | vim | imap) ;;
   *)
-    echo "uso: ./run demo [mapi32|mapi|vim]" >&2
+    echo "uso: ./run demo [mapi32|mapi|vim|imap]" >&2
     exit 2
     ;;
 esac
@@ -27,8 +32,11 @@ DEMO="$ROOT/.demo"
 USER_DIR="$DEMO/AnaG"
 DESKTOP="$DEMO/escritorio"
 POST_OFFICE="$DEMO/oficina"
+SERVER="$DEMO/servidor"
+SENT_BY_SMTP="$DEMO/enviado"
 MAILDIR="$DESKTOP/Maildir"
 [ "$SYSTEM" = vim ] && MAILDIR="$POST_OFFICE/ana/Maildir"
+[ "$SYSTEM" = imap ] && MAILDIR="$SERVER/home/ana/Maildir"
 HANDHELD="$USER_DIR/handheld.db"
 SYNCMGR="$BUILD_DIR/bin/syncmgr"
 CONDUIT="$BUILD_DIR/lib/libMevo20.so"
@@ -98,9 +106,50 @@ show_folder() {  # show_folder inbox|outbox|trash TITLE [--body]
   "$BUILD_DIR/bin/show_maildir" "$MAILDIR" "$1" "${3:-}"
 }
 
+# As root the server's processes run as nobody, who must be able to write
+# what the demonstration puts into the account.
+give_to_server() { [ "$(id -u)" -ne 0 ] || chown -R nobody:"$(id -gn nobody)" "$@"; }
+
 rm -rf "$DEMO"
 mkdir -p "$USER_DIR/mail" "$TMPDIR"
-if [ "$SYSTEM" = vim ]; then
+if [ "$SYSTEM" = imap ]; then
+  # shellcheck source=private_dovecot.sh
+  . "$ROOT/examples/private_dovecot.sh"
+  SINK_PID=
+  stop_servers() {
+    private_dovecot_stop
+    [ -z "$SINK_PID" ] || { kill "$SINK_PID" 2>/dev/null; wait "$SINK_PID" 2>/dev/null || true; }
+  }
+  trap stop_servers EXIT
+  mkdir -p "$SERVER/home/ana" "$DESKTOP"
+  cp -r "$ROOT/examples/maildir/Maildir" "$MAILDIR"
+  IMAP_PORT=$(free_port)
+  SMTP_PORT=$(free_port)
+  private_dovecot_start "$SERVER" "$IMAP_PORT" ana
+  /usr/bin/python3 -m aiosmtpd -n -l "127.0.0.1:$SMTP_PORT" -c aiosmtpd.handlers.Mailbox "$SENT_BY_SMTP" 2>"$DEMO/smtp.log" &
+  SINK_PID=$!
+  for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$SMTP_PORT") 2>/dev/null && break
+    sleep 0.1
+  done
+  # Ana's profile: the account, its server's certificate, the sink (which
+  # has no TLS: PlainTextLogin lets mail go to it unencrypted), her
+  # contacts. No password here: the logon's goes to the server.
+  (umask 077 && cat >"$DESKTOP/mapi32.ini" <<INI
+[Profiles]
+Default=Ana
+[Profile:Ana]
+Imap=imaps://ana@127.0.0.1:$IMAP_PORT/
+CaFile=$SERVER/cert.pem
+Smtp=submission://127.0.0.1:$SMTP_PORT/
+PlainTextLogin=1
+ImapCache=cache
+SenderName=Ana García
+SenderAddress=ana@ejemplo.es
+$(sed -n '/^\[Contacts:Ana\]/,$p' "$ROOT/examples/maildir/mapi32.ini")
+INI
+  )
+elif [ "$SYSTEM" = vim ]; then
   cp -r "$ROOT/examples/postoffice" "$POST_OFFICE"
   mkdir -p "$POST_OFFICE/ana"
   cp -r "$ROOT/examples/maildir/Maildir" "$MAILDIR"
@@ -118,6 +167,9 @@ elif [ "$SYSTEM" = mapi ]; then
   (umask 077 && sed -e 's/^Interface=mapi32/Interface=mapi/' \
     -e 's/^; the 32-bit Simple MAPI system .*/; the 16-bit Simple MAPI system, through the thunk: it logs on as UserAccount./' \
     "$ROOT/examples/sync.ini" >"$USER_DIR/sync.ini")
+elif [ "$SYSTEM" = imap ]; then
+  step "El usuario AnaG: sync.ini con Simple MAPI de 32 bits, perfil Ana (una cuenta IMAP) y la contraseña codificada"
+  cp "$ROOT/examples/sync.ini" "$USER_DIR/sync.ini"
 else
   step "El usuario AnaG: sync.ini con Simple MAPI de 32 bits, perfil Ana y la contraseña codificada"
   cp "$ROOT/examples/sync.ini" "$USER_DIR/sync.ini"
@@ -125,8 +177,13 @@ fi
 chmod 600 "$USER_DIR/sync.ini"
 tr -d '\r' <"$USER_DIR/sync.ini" | sed 's/^/  /'
 
+if [ "$SYSTEM" = imap ]; then
+  step "El perfil de Ana ($DESKTOP/mapi32.ini) y su cuenta en el servidor IMAP (Dovecot, imaps://127.0.0.1:$IMAP_PORT)"
+  sed -n '/^\[Profile:Ana\]/,/^\[Contacts/p' "$DESKTOP/mapi32.ini" | sed '$d; s/^/  /'
+fi
 step "El correo del escritorio (una copia de examples/maildir)"
 [ "$SYSTEM" = vim ] && echo "(en la oficina de correos: $MAILDIR)"
+[ "$SYSTEM" = imap ] && echo "(en la cuenta IMAP, que el servidor guarda en $MAILDIR)"
 show_folder inbox "Bandeja de entrada del escritorio"
 
 step "El handheld: la base de correo, la firma y tres mensajes en la bandeja de salida"
@@ -148,7 +205,13 @@ run_sync
 step "Después de la primera sincronización"
 show_box 0 "Bandeja de entrada del handheld"
 show_box 1 "Bandeja de salida del handheld"
-show_folder outbox "Lo que llegó a la bandeja de salida del escritorio (nada sale a la red)" --body
+if [ "$SYSTEM" = imap ]; then
+  echo "Lo que recibió el servidor SMTP:"
+  "$BUILD_DIR/bin/show_maildir" "$SENT_BY_SMTP" inbox --body
+  show_folder sent "La carpeta Sent de la cuenta"
+else
+  show_folder outbox "Lo que llegó a la bandeja de salida del escritorio (nada sale a la red)" --body
+fi
 echo "Archivos temporales de adjuntos que quedan: $(find "$TMPDIR" -type f | wc -l)"
 if [ "$SYSTEM" = vim ]; then
   echo "Archivos adjuntos de los mensajes abiertos, en la oficina de correos:"
@@ -182,6 +245,7 @@ De acuerdo, a las diez y media. Reservo la sala.
 
 Luis
 EOF
+[ "$SYSTEM" = imap ] && give_to_server "$MAILDIR/new"
 echo "  nuevo en el escritorio:   Re: Hola"
 hh list "$HANDHELD" MailDB | cut -f1-4 | sed 's/^/  /'
 
@@ -194,7 +258,12 @@ show_box 3 "Archivados del handheld"
 show_box 1 "Bandeja de salida del handheld"
 show_folder inbox "Bandeja de entrada del escritorio"
 show_folder trash "Papelera del escritorio"
-show_folder outbox "Bandeja de salida del escritorio"
+if [ "$SYSTEM" = imap ]; then
+  show_folder sent "La carpeta Sent de la cuenta"
+  echo "La caché de mensajes de la cuenta (se puede borrar): $(find "$DESKTOP/cache" -type f | wc -l) archivos"
+else
+  show_folder outbox "Bandeja de salida del escritorio"
+fi
 
 step "El registro completo de las sincronizaciones ($USER_DIR/sync.log)"
 utf8 <"$USER_DIR/sync.log" | sed 's/^/  /'

@@ -5,7 +5,9 @@
 # their size written into SQLite in one transaction). For each N: the first
 # sync (every message to the handheld), a quiet one (nothing changed) and one
 # after about 1% of the inbox changed; then the same user through VIM and
-# through the 16-bit thunk, and a profile of 50,000 contacts against one of 5.
+# through the 16-bit thunk, and a profile of 50,000 contacts against one of 5;
+# then (timed only) the same inboxes on an IMAP account of a private Dovecot
+# (imap_sync.sh).
 #
 #   bench/whole_sync/whole_sync.sh BIN_DIR [--count]
 #
@@ -183,3 +185,7 @@ echo "  VIM / Simple MAPI 32, first, quiet:  $(ratio first-vim "first$small"), $
 echo "  thunk / Simple MAPI 32, first, quiet: $(ratio first-mapi "first$small"), $(ratio quiet-mapi "quiet$small")  (goal <= 1.5)"
 awk -v kb="${kb[quiet$large]}" -v inbox="$inbox_kb" -v n="$large" \
   'BEGIN { printf "  peak resident, quiet N=%s / inbox:  %.2f  (%d kB of %d kB; goal < 3)\n", n, kb / inbox, kb, inbox }'
+if [ "$mode" = time ]; then
+  echo
+  bash "$root/bench/whole_sync/imap_sync.sh" "$bin"
+fi

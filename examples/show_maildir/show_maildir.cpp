@@ -1,4 +1,4 @@
-// show_maildir MAILDIR [inbox|outbox|trash] [--body]: every message of one
+// show_maildir MAILDIR [inbox|outbox|trash|sent] [--body]: every message of one
 // folder of a desktop Maildir, in the order of arrival, with its read state,
 // sender, recipients, subject (and its length when long), attachments and,
 // when asked, its text; decoded for the terminal (UTF-8).
@@ -40,9 +40,10 @@ int main(int argc, char** argv) {
   const bool withBody = argc > 3 && std::strcmp(argv[3], "--body") == 0;
   const mailbox::MailFolder folder = std::strcmp(which, "outbox") == 0  ? mailbox::MailFolder::Outbox
                                      : std::strcmp(which, "trash") == 0 ? mailbox::MailFolder::Trash
+                                     : std::strcmp(which, "sent") == 0  ? mailbox::MailFolder::Sent
                                                                         : mailbox::MailFolder::Inbox;
   if (argc < 2) {
-    std::fprintf(stderr, "uso: show_maildir MAILDIR [inbox|outbox|trash] [--body]\n");
+    std::fprintf(stderr, "uso: show_maildir MAILDIR [inbox|outbox|trash|sent] [--body]\n");
     return 2;
   }
   const mailbox::CMaildir store(argv[1]);

@@ -25,19 +25,7 @@ std::string LogPath() {
   return env ? env : "";
 }
 
-}  // namespace
-
-extern "C" {
-
-void KvSetLogFile(const char* path) {
-  State().path = path ? path : "";
-  State().started = false;
-}
-
-void KvAddLogLine(const char* text, std::int32_t kind, std::int32_t) {
-  if (kind == KV_RUN_STARTED) State().started = false;
-  else if (kind != KV_RUN_SUCCEEDED && kind != KV_RUN_FAILED) State().started = true;
-
+void AppendEntry(std::int32_t kind, const char* text) {
   const std::string path = LogPath();
   if (path.empty()) return;
   // The log tells subjects and senders: a new one is the user's alone, and a
@@ -61,6 +49,25 @@ void KvAddLogLine(const char* text, std::int32_t kind, std::int32_t) {
   }
   ::close(fd);
 }
+
+}  // namespace
+
+extern "C" {
+
+void KvSetLogFile(const char* path) {
+  State().path = path ? path : "";
+  State().started = false;
+}
+
+void KvAddLogLine(const char* text, std::int32_t kind, std::int32_t) {
+  if (kind == KV_RUN_STARTED) State().started = false;
+  else if (kind != KV_RUN_SUCCEEDED && kind != KV_RUN_FAILED) State().started = true;
+  AppendEntry(kind, text);
+}
+
+// A detail leaves KvLogStarted as it is: the conduit's account of a problem
+// still comes first.
+void KvAddDetailLine(const char* text) { AppendEntry(KV_DETAIL, text); }
 
 std::uint16_t KvLogStarted() { return State().started ? 1 : 0; }
 

@@ -19,6 +19,10 @@ KVLOG_API void KvAddLogLine(const char* text, std::int32_t kind, std::int32_t re
 // line before its first problem of a run while this is 0.
 KVLOG_API std::uint16_t KvLogStarted();
 
+// Adds a detail of kind 22: why a library the conduit called (a mail
+// system) failed, in its own words. The conduit never calls it.
+KVLOG_API void KvAddDetailLine(const char* text);
+
 // Host side, not used by conduits: names the log file (created when absent,
 // appended to otherwise). Without a name, the file named by the KVLOG_FILE
 // environment variable is used, or nothing is written.
@@ -32,4 +36,5 @@ enum : std::int32_t {
   KV_RUN_STARTED = 19,
   KV_RUN_SUCCEEDED = 20,
   KV_RUN_FAILED = 21,
+  KV_DETAIL = 22,
 };

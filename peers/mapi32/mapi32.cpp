@@ -13,6 +13,7 @@
 #include "resolve.h"
 #include "send_mail.h"
 #include "sessions.h"
+#include "stores.h"
 
 namespace {
 
@@ -74,9 +75,10 @@ DECLSPEC_EXPORT ULONG WINAPI MAPILogon(ULONG_PTR, LPSTR lpszProfileName, LPSTR l
     auto profile = mapi32::LoadProfile(file, cp1252::ToUtf8(lpszProfileName ? lpszProfileName : ""));
     if (!profile || !mapi32::CheckPassword(*profile, cp1252::ToUtf8(lpszPassword ? lpszPassword : "")))
       return MAPI_E_LOGIN_FAILURE;
-    auto session = std::make_shared<Session>(std::move(*profile));
-    if (!session->store.Create()) return MAPI_E_FAILURE;
-    *lplhSession = mapi32::OpenSession(std::move(session));
+    ULONG status = SUCCESS_SUCCESS;
+    auto store = mapi32::OpenStore(*profile, lpszPassword ? lpszPassword : "", status);
+    if (!store) return status;
+    *lplhSession = mapi32::OpenSession(std::make_shared<Session>(std::move(*profile), std::move(store)));
     return SUCCESS_SUCCESS;
   });
 }
@@ -102,13 +104,16 @@ KD_FINDNEXT_EXPORT ULONG WINAPI MAPIFindNext(LHANDLE lhSession, ULONG_PTR, LPSTR
     if (const ULONG status = WithSession(lhSession, session)) return status;
     if (!lpszMessageID) return MAPI_E_FAILURE;
     if (!IsInterpersonal(lpszMessageType)) return MAPI_E_NO_MESSAGES;
-    mailbox::MaildirEntry next;
-    const auto step = session->inbox.Next(lpszSeedMessageID ? lpszSeedMessageID : "", (flFlags & MAPI_UNREAD_ONLY) != 0, next);
-    if (step == mailbox::CFolderIndex::eStep::UnknownSeed) return MAPI_E_INVALID_MESSAGE;
-    if (step == mailbox::CFolderIndex::eStep::End) return MAPI_E_NO_MESSAGES;
+    std::string next;
+    switch (session->store->Next(lpszSeedMessageID ? lpszSeedMessageID : "", (flFlags & MAPI_UNREAD_ONLY) != 0, next)) {
+      case mailbox::CMailStore::eStep::UnknownSeed: return MAPI_E_INVALID_MESSAGE;
+      case mailbox::CMailStore::eStep::End: return MAPI_E_NO_MESSAGES;
+      case mailbox::CMailStore::eStep::Failed: return mapi32::StoreFailure(*session->store);
+      case mailbox::CMailStore::eStep::Found: break;
+    }
     const std::size_t room = (flFlags & MAPI_LONG_MSGID) ? KD_MAPI_LONG_MSGID_SIZE : KD_MAPI_SHORT_MSGID_SIZE;
-    if (next.id.size() + 1 > room) return MAPI_E_FAILURE;
-    std::memcpy(lpszMessageID, next.id.c_str(), next.id.size() + 1);
+    if (next.size() + 1 > room) return MAPI_E_FAILURE;
+    std::memcpy(lpszMessageID, next.c_str(), next.size() + 1);
     return SUCCESS_SUCCESS;
   });
 }
@@ -119,17 +124,17 @@ DECLSPEC_EXPORT ULONG WINAPI MAPIReadMail(LHANDLE lhSession, ULONG_PTR, LPSTR lp
     std::shared_ptr<const Session> session;
     if (const ULONG status = WithSession(lhSession, session)) return status;
     if (!lppMessage) return MAPI_E_FAILURE;
-    auto entry = session->inbox.Find(lpszMessageID ? lpszMessageID : "");
-    if (!entry) return MAPI_E_INVALID_MESSAGE;
-    const auto bytes = session->inbox.Read(*entry);
-    // A message that has left the inbox since the listing is not there to read.
-    if (!bytes) return session->inbox.Find(entry->id) ? MAPI_E_FAILURE : MAPI_E_INVALID_MESSAGE;
-    mailbox::MailMessage message = ParseStored(*bytes);
-    if (message.dateReceived == 0) message.dateReceived = session->store.DeliveryTime(*entry);
+    const std::string_view id = lpszMessageID ? lpszMessageID : "";
+    mailbox::CMailStore& store = *session->store;
+    std::string bytes;
+    bool seen = false;
+    if (const ULONG status = mapi32::StatusOf(store, store.Read(id, bytes, seen))) return status;
+    mailbox::MailMessage message = ParseStored(bytes);
+    if (message.dateReceived == 0) message.dateReceived = store.DeliveryTime(id);
 
     lpMapiMessage read = nullptr;
-    if (const ULONG status = mapi32::BuildReadMessage(message, !entry->HasFlag('S'), flFlags, &read)) return status;
-    if (!(flFlags & MAPI_PEEK) && !session->inbox.AddFlag(*entry, 'S')) {
+    if (const ULONG status = mapi32::BuildReadMessage(message, !seen, flFlags, &read)) return status;
+    if (!(flFlags & MAPI_PEEK) && mapi32::StatusOf(store, store.MarkSeen(id)) != SUCCESS_SUCCESS) {
       for (ULONG i = 0; i < read->nFileCount; ++i) std::remove(read->lpFiles[i].lpszPathName);
       mapi32::FreeHandedOut(read);
       return MAPI_E_FAILURE;
@@ -143,10 +148,7 @@ DECLSPEC_EXPORT ULONG WINAPI MAPIDeleteMail(LHANDLE lhSession, ULONG_PTR, LPSTR 
   return Guarded([&]() -> ULONG {
     std::shared_ptr<const Session> session;
     if (const ULONG status = WithSession(lhSession, session)) return status;
-    const auto entry = session->inbox.Find(lpszMessageID ? lpszMessageID : "");
-    if (!entry) return MAPI_E_INVALID_MESSAGE;
-    if (session->inbox.Move(*entry, mailbox::MailFolder::Trash)) return SUCCESS_SUCCESS;
-    return session->inbox.Find(entry->id) ? MAPI_E_FAILURE : MAPI_E_INVALID_MESSAGE;
+    return mapi32::StatusOf(*session->store, session->store->MoveToTrash(lpszMessageID ? lpszMessageID : ""));
   });
 }
 

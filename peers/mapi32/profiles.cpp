@@ -66,15 +66,22 @@ std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) 
   profile.name = name.empty() ? text.Value(kProfilesSection, "Default") : std::string(name);
   if (profile.name.empty()) return std::nullopt;
   std::string section = ProfileSection(profile.name);
-  std::string maildir = text.Value(section, "Maildir");
-  if (maildir.empty() && !name.empty()) {
+  const auto hasMailbox = [&] { return !text.Value(section, "Maildir").empty() || !text.Value(section, "Imap").empty(); };
+  if (!hasMailbox() && !name.empty()) {
     profile.name = ProfileOfAddress(text, name);
     if (profile.name.empty()) return std::nullopt;
     section = ProfileSection(profile.name);
-    maildir = text.Value(section, "Maildir");
   }
-  if (maildir.empty()) return std::nullopt;
-  profile.maildir = file.parent_path() / maildir;  // an absolute Maildir path stands as it is
+  if (!hasMailbox()) return std::nullopt;
+  // Relative paths are the profile file's folder's; absolute ones stand as they are.
+  if (const std::string maildir = text.Value(section, "Maildir"); !maildir.empty())
+    profile.maildir = file.parent_path() / maildir;
+  profile.imap = text.Value(section, "Imap");
+  profile.smtp = text.Value(section, "Smtp");
+  if (const std::string ca = text.Value(section, "CaFile"); !ca.empty()) profile.caFile = (file.parent_path() / ca).string();
+  if (const std::string cache = text.Value(section, "ImapCache"); !cache.empty())
+    profile.imapCache = file.parent_path() / cache;
+  profile.plainTextLogin = text.Value(section, "PlainTextLogin") == "1";
   profile.passwordHash = text.Value(section, "Password");
   profile.sender = {text.Value(section, "SenderName"), text.Value(section, "SenderAddress")};
   profile.submit = os_process::SplitArguments(text.Value(section, "Submit").c_str());
@@ -87,7 +94,8 @@ std::vector<std::string> ProfileNames(const fs::path& file) {
   const std::string path = file.string();
   std::vector<std::string> names;
   for (const std::string& name : ProfileSectionNames(path))
-    if (!ReadValue(path, ProfileSection(name), "Maildir").empty()) names.push_back(name);
+    if (!ReadValue(path, ProfileSection(name), "Maildir").empty() || !ReadValue(path, ProfileSection(name), "Imap").empty())
+      names.push_back(name);
   return names;
 }
 

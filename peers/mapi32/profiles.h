@@ -8,6 +8,15 @@
 //   SenderName=Ana García
 //   SenderAddress=ana@ejemplo.es
 //   Submit=/usr/sbin/sendmail -t -i  ; optional: sent mail goes to this program
+//
+// or, instead of the Maildir, an IMAP account (the logon's password is the
+// account's, and goes to the server only):
+//
+//   Imap=imaps://ana@mail.ejemplo.es/      ; imap://… for STARTTLS
+//   Smtp=submission://ana@mail.ejemplo.es/ ; optional: without it sent mail waits in Outbox
+//   CaFile=/etc/kelvane/ca.pem             ; optional: else the system's authorities
+//   ImapCache=cache                        ; optional: else under $XDG_CACHE_HOME/kelvane/imap
+//   PlainTextLogin=1   ; a local test server without TLS only: lets the password go unencrypted
 //   [Contacts:Ana]
 //   Luis Pérez=luis@ejemplo.es       ; display name = address
 //
@@ -34,6 +43,12 @@ struct Profile {
   // The mail submission program and its arguments (split as a command line
   // is, double quotes grouping); empty: sent mail waits in the outbox.
   std::vector<std::string> submit;
+  // An IMAP account instead of the Maildir (empty: none) and its SMTP
+  // submission server, as URLs.
+  std::string imap, smtp;
+  std::string caFile;
+  bool plainTextLogin = false;
+  std::filesystem::path imapCache;  // empty: the user's cache folder
 };
 
 // Where the profile file is looked for; empty when no place is known.
@@ -43,11 +58,11 @@ std::filesystem::path ProfileFilePath();
 // default profile for an empty name. A name that names no profile may be
 // the mailbox address of one (its SenderAddress, without regard to case):
 // 16-bit mail systems log on with the mailbox's name, not a profile's. nullopt when the file has no such
-// profile or the profile names no Maildir.
+// profile or the profile names neither a Maildir nor an IMAP account.
 std::optional<Profile> LoadProfile(const std::filesystem::path& file, std::string_view name);
 
 // The names of the file's profiles that can be logged on to (they name a
-// Maildir), in file order; and the name of the default profile.
+// Maildir or an IMAP account), in file order; and the name of the default profile.
 std::vector<std::string> ProfileNames(const std::filesystem::path& file);
 std::string DefaultProfileName(const std::filesystem::path& file);
 

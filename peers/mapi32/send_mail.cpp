@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "mailbox/mime.h"
-#include "mailbox/submit.h"
 #include "mailbox/text.h"
 #include "os/host_ext.h"
 #include "resolve.h"
+#include "stores.h"
 
 namespace mapi32 {
 namespace {
@@ -75,16 +75,24 @@ ULONG TakeAttachments(const MapiMessage& message, mailbox::MailMessage& mail) {
   return SUCCESS_SUCCESS;
 }
 
-// The message waits in the outbox until the submission program took it; it
-// is then filed in the sent folder. A refused message stays in the outbox
-// and the send fails, so the sender keeps its own copy too.
-ULONG Submit(const Session& session, const std::string& id, std::string_view bytes) {
-  std::string error;
-  if (!mailbox::SubmitMessage(session.profile.submit, bytes, error)) return MAPI_E_FAILURE;
-  // The message is sent whether or not it can be filed.
-  if (auto entry = session.store.Find(mailbox::MailFolder::Outbox, id); entry && session.store.Create(mailbox::MailFolder::Sent))
-    session.store.Move(*entry, mailbox::MailFolder::Sent);
-  return SUCCESS_SUCCESS;
+// The filed copy keeps the Bcc header; what goes over the wire does not
+// carry it, and the envelope names every recipient.
+mailbox::OutgoingMail Outgoing(mailbox::MailMessage& mail) {
+  mailbox::OutgoingMail out;
+  const std::time_t now = std::time(nullptr);
+  out.filed = mailbox::ComposeMime(mail, now);
+  out.sender = mail.from.address;
+  for (const auto* list : {&mail.to, &mail.cc, &mail.bcc})
+    for (const mailbox::MailAddress& a : *list) out.recipients.push_back(a.address);
+  if (mail.bcc.empty()) {
+    out.wire = out.filed;
+  } else {
+    // The same Message-ID in both, so the sent copy is the message sent.
+    if (const auto parsed = mailbox::ParseMime(out.filed)) mail.messageId = parsed->messageId;
+    mail.bcc.clear();
+    out.wire = mailbox::ComposeMime(mail, now);
+  }
+  return out;
 }
 
 }  // namespace
@@ -98,11 +106,7 @@ ULONG DeliverToOutbox(const Session& session, const MapiMessage& message) {
   mail.conversationId = Utf8(message.lpszConversationID);
   if (const ULONG status = TakeRecipients(session, message, mail)) return status;
   if (const ULONG status = TakeAttachments(message, mail)) return status;
-  const std::string bytes = mailbox::ComposeMime(mail, std::time(nullptr));
-  const auto id = session.store.Deliver(mailbox::MailFolder::Outbox, bytes);
-  if (!id) return MAPI_E_FAILURE;
-  if (session.profile.submit.empty()) return SUCCESS_SUCCESS;
-  return Submit(session, *id, bytes);
+  return StatusOf(*session.store, session.store->Send(Outgoing(mail)));
 }
 
 }  // namespace mapi32

@@ -2,23 +2,21 @@
 #pragma once
 #include <memory>
 
-#include "mailbox/folder_index.h"
-#include "mailbox/maildir.h"
+#include "mailbox/mail_store.h"
 #include "os/mapi.h"
 #include "profiles.h"
 
 namespace mapi32 {
 
 struct Session {
-  explicit Session(Profile p) : profile(std::move(p)), store(profile.maildir) {}
+  Session(Profile p, std::unique_ptr<mailbox::CMailStore> s) : profile(std::move(p)), store(std::move(s)) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   Profile profile;
-  mailbox::CMaildir store;
-  // The inbox as this session walks and reads it: a caller's walk lists it
+  // The mailbox the profile names; a caller's walk over its inbox lists it
   // once, not once a message.
-  mutable mailbox::CFolderIndex inbox{store, mailbox::MailFolder::Inbox};
+  std::unique_ptr<mailbox::CMailStore> store;
 };
 
 // Registers a session and returns its handle (never 0).

@@ -146,14 +146,20 @@ std::string SettingsPath(const std::string& conduitDirectory) {
 }
 
 // The first problem the run logged, as a person reads it: without the
-// indentation and dash the log puts before it.
+// indentation and dash the log puts before it, followed by the first detail
+// a library gave of why it failed.
 std::string FirstProblem(const std::vector<LogEntry>& entries) {
+  std::string problem, detail;
   for (const LogEntry& entry : entries) {
-    if (entry.kind == "-1" || entry.kind == "19" || entry.kind == "20" || entry.kind == "21") continue;
+    if (entry.kind == "22" && detail.empty()) detail = cp1252::ToUtf8(entry.text);
+    if (!problem.empty() || entry.kind == "-1" || entry.kind == "19" || entry.kind == "20" || entry.kind == "21" ||
+        entry.kind == "22")
+      continue;
     const auto start = entry.text.find_first_not_of(" \t-");
-    return cp1252::ToUtf8(start == std::string::npos ? std::string() : entry.text.substr(start));
+    problem = cp1252::ToUtf8(start == std::string::npos ? std::string() : entry.text.substr(start));
   }
-  return "el registro no dice por qué";
+  if (problem.empty()) problem = "el registro no dice por qué";
+  return detail.empty() ? problem : problem + " (" + detail + ")";
 }
 
 // Why the handheld could not take part, as far as the file shows it.

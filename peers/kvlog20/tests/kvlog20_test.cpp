@@ -35,6 +35,18 @@ TEST(SyncLog, StartsOnceAProblemIsWrittenInTheRun) {
   KvSetLogFile(nullptr);
 }
 
+// A mail library's detail of a failure is written, but the conduit's own
+// account of the problem still opens the run's entries.
+TEST(SyncLog, ADetailIsWrittenWithoutStartingTheRun) {
+  TestDir dir;
+  KvSetLogFile(dir.Path("log.txt").c_str());
+  KvAddLogLine("", KV_RUN_STARTED, 0);
+  KvAddDetailLine("Mapi32: el servidor ha rechazado la clave");
+  EXPECT_EQ(KvLogStarted(), 0);
+  EXPECT_EQ(dir.Read("log.txt"), "19\t\n22\tMapi32: el servidor ha rechazado la clave\n");
+  KvSetLogFile(nullptr);
+}
+
 }  // namespace
 
 namespace {

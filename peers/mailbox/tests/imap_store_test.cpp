@@ -1,0 +1,307 @@
+// The IMAP store against a private Dovecot: how it logs in (and when it
+// refuses to), what a walk, a read, a read mark and a deletion do on the
+// server, how sent mail travels, and what a new UIDVALIDITY means.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "mailbox/imap_store.h"
+#include "test_support/mail_servers.h"
+#include "test_support/shell.h"
+#include "test_support/temp_dir.h"
+
+namespace mailbox {
+namespace {
+
+const char* const kMessage =
+    "From: Luis <luis@ejemplo.es>\nTo: ana@ejemplo.es\nSubject: %s\nDate: Sun, 9 Mar 2025 12:00:00 +0100\n\nHola.\n";
+
+std::string Message(const std::string& subject) {
+  std::string text = kMessage;
+  return text.replace(text.find("%s"), 2, subject);
+}
+
+class ImapStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_server.Running()) << m_server.Why(); }
+
+  ImapAccount Account(bool implicitTls = true) const {
+    ImapAccount account;
+    account.imap.user = CDovecot::kUser;
+    account.imap.host = "127.0.0.1";
+    account.imap.implicitTls = implicitTls;
+    account.imap.port = static_cast<std::uint16_t>(implicitTls ? m_server.ImapsPort() : m_server.ImapPort());
+    account.tls.caFile = m_server.CaFile();
+    account.cache = m_dir.Root() / "cache";
+    return account;
+  }
+
+  std::unique_ptr<CImapStore> Opened(ImapAccount account) const {
+    auto store = std::make_unique<CImapStore>(std::move(account), CDovecot::kPassword);
+    EXPECT_EQ(store->Open(), CImapStore::eOpen::Ok) << store->Error();
+    return store;
+  }
+
+  std::vector<std::string> Walk(CMailStore& store, bool unreadOnly = false) const {
+    std::vector<std::string> ids;
+    std::string id;
+    for (std::string seed; store.Next(seed, unreadOnly, id) == CMailStore::eStep::Found; seed = id) ids.push_back(id);
+    return ids;
+  }
+
+  CDovecot m_server;
+  TestDir m_dir;
+};
+
+TEST_F(ImapStoreTest, LogsInOverTlsOrStartTlsWithTheServersCertificate) {
+  for (bool implicitTls : {true, false}) {
+    auto store = Opened(Account(implicitTls));
+    EXPECT_EQ(Walk(*store), std::vector<std::string>{}) << implicitTls;
+  }
+}
+
+TEST_F(ImapStoreTest, RefusesAServerItCannotTrustAndAPasswordTheServerRefuses) {
+  ImapAccount untrusted = Account();
+  untrusted.tls.caFile.clear();  // the system's authorities know nothing of the test's certificate
+  CImapStore store(std::move(untrusted), CDovecot::kPassword);
+  EXPECT_EQ(store.Open(), CImapStore::eOpen::Failed);
+  EXPECT_NE(store.Error().find("no es de confianza"), std::string::npos) << store.Error();
+
+  ImapAccount misnamed = Account();
+  misnamed.imap.host = "localhost.localdomain";  // not a name the certificate gives
+  CImapStore other(std::move(misnamed), CDovecot::kPassword);
+  EXPECT_NE(other.Open(), CImapStore::eOpen::Ok);
+
+  CImapStore wrong(Account(), "otra");
+  EXPECT_EQ(wrong.Open(), CImapStore::eOpen::LoginRefused);
+  EXPECT_NE(wrong.Error().find("ha rechazado el usuario ana"), std::string::npos) << wrong.Error();
+  EXPECT_EQ(wrong.Error().find("otra"), std::string::npos) << "the password is never told";
+}
+
+// Without TLS the password goes nowhere unless the profile says so; and
+// even then not to a server that says it takes none over a link from
+// elsewhere (LOGINDISABLED).
+TEST_F(ImapStoreTest, APlainLinkIsUsedOnlyWhenAllowedAndTheServerAgrees) {
+  CDovecot plain(false);
+  ASSERT_TRUE(plain.Running()) << plain.Why();
+  struct Case {
+    const char* host;
+    bool allowed;
+    CImapStore::eOpen expected;
+  } cases[] = {
+      {"127.0.0.1", false, CImapStore::eOpen::Failed},
+      {"127.0.0.1", true, CImapStore::eOpen::Ok},  // the server takes loopback to itself as secure
+      {"127.0.0.2", true, CImapStore::eOpen::Failed},
+  };
+  for (const Case& c : cases) {
+    ImapAccount account = Account(false);
+    account.imap.host = c.host;
+    account.imap.port = static_cast<std::uint16_t>(plain.ImapPort());
+    account.tls.allowPlainText = c.allowed;
+    CImapStore store(std::move(account), CDovecot::kPassword);
+    EXPECT_EQ(store.Open(), c.expected) << c.host << " " << c.allowed << ": " << store.Error();
+    if (c.expected != CImapStore::eOpen::Ok) {
+      EXPECT_NE(store.Error().find(c.allowed ? "LOGINDISABLED" : "no ofrece STARTTLS"), std::string::npos) << store.Error();
+    }
+  }
+}
+
+TEST_F(ImapStoreTest, WalksReadsMarksAndTrashesOnTheServer) {
+  for (const char* subject : {"uno", "dos", "tres"}) ASSERT_TRUE(m_server.Deliver(Message(subject)));
+  auto store = Opened(Account());
+  const auto ids = Walk(*store);
+  ASSERT_EQ(ids.size(), 3u);
+  const std::string validity = std::to_string(m_server.UidValidity("INBOX"));
+  EXPECT_EQ(ids[0], validity + ".1");
+  EXPECT_EQ(ids[2], validity + ".3");
+
+  std::string bytes;
+  bool seen = true;
+  ASSERT_EQ(store->Read(ids[1], bytes, seen), eStoreResult::Ok) << store->Error();
+  EXPECT_FALSE(seen);
+  EXPECT_NE(bytes.find("Subject: dos"), std::string::npos);
+  EXPECT_NE(store->DeliveryTime(ids[1]), 0);
+
+  ASSERT_EQ(store->MarkSeen(ids[1]), eStoreResult::Ok) << store->Error();
+  ASSERT_EQ(store->MoveToTrash(ids[2]), eStoreResult::Ok) << store->Error();
+  EXPECT_EQ(store->Read(ids[2], bytes, seen), eStoreResult::Gone);
+  EXPECT_EQ(Walk(*store, true), std::vector<std::string>{ids[0]});
+
+  const auto inbox = m_server.Messages("INBOX");
+  ASSERT_EQ(inbox.size(), 2u);
+  EXPECT_NE(inbox.at(2).find("\\Seen"), std::string::npos);
+  EXPECT_EQ(inbox.at(1).find("\\Seen"), std::string::npos) << "reading marks nothing read";
+  const auto trash = m_server.Messages("Trash");
+  ASSERT_EQ(trash.size(), 1u);
+  EXPECT_NE(trash.begin()->second.find("tres"), std::string::npos);
+}
+
+// A walk after the mailbox got a new UIDVALIDITY names every message anew;
+// old ids name nothing, and nothing on the server is touched.
+TEST_F(ImapStoreTest, ANewUidValidityMakesEveryIdNew) {
+  ASSERT_TRUE(m_server.Deliver(Message("uno")));
+  std::vector<std::string> before;
+  {
+    auto store = Opened(Account());
+    before = Walk(*store);
+  }
+  ASSERT_EQ(before.size(), 1u);
+  const unsigned validity = m_server.UidValidity("INBOX");
+  ASSERT_EQ(m_server.Doveadm("mailbox update -u ana --uid-validity " + std::to_string(validity + 7) + " INBOX").status, 0);
+  auto store = Opened(Account());
+  const auto after = Walk(*store);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_NE(after[0], before[0]);
+  std::string bytes;
+  bool seen = false;
+  EXPECT_EQ(store->Read(before[0], bytes, seen), eStoreResult::Gone);
+  EXPECT_EQ(store->Read(after[0], bytes, seen), eStoreResult::Ok);
+  EXPECT_EQ(m_server.Messages("INBOX").size(), 1u);
+}
+
+// A second session finds the bodies in its cache and the listing unchanged
+// (the server's CONDSTORE state says so): past the logon, which opens the
+// inbox, its walk costs no command at all.
+TEST_F(ImapStoreTest, AQuietWalkReadsFromTheCacheWithoutFetching) {
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(m_server.Deliver(Message("m" + std::to_string(i))));
+  const auto readAll = [&](CImapStore& store) {
+    for (const std::string& id : Walk(store)) {
+      std::string bytes;
+      bool seen = false;
+      EXPECT_EQ(store.Read(id, bytes, seen), eStoreResult::Ok) << store.Error();
+    }
+  };
+  auto first = Opened(Account());
+  readAll(*first);
+  const unsigned firstTrips = first->RoundTrips();
+  first.reset();
+  auto quiet = Opened(Account());
+  const unsigned atLogin = quiet->RoundTrips();
+  readAll(*quiet);
+  EXPECT_EQ(quiet->RoundTrips(), atLogin) << "no flag fetch, no body fetch";
+  EXPECT_LE(firstTrips, atLogin + 3) << "one flag fetch and one body fetch for twenty messages";
+
+  // Deleting the cache costs a fetch, nothing else.
+  quiet.reset();
+  std::filesystem::remove_all(m_dir.Root() / "cache");
+  auto again = Opened(Account());
+  readAll(*again);
+}
+
+// The cache is the user's alone and holds only what the inbox still holds;
+// a link planted in it is never followed.
+TEST_F(ImapStoreTest, TheCacheIsPrivateAndKeepsOnlyWhatTheInboxHolds) {
+  namespace fs = std::filesystem;
+  for (const char* subject : {"uno", "dos"}) ASSERT_TRUE(m_server.Deliver(Message(subject)));
+  const auto readAll = [&](CImapStore& store) {
+    std::vector<std::string> texts;
+    for (const std::string& id : Walk(store)) {
+      std::string bytes;
+      bool seen = false;
+      EXPECT_EQ(store.Read(id, bytes, seen), eStoreResult::Ok) << store.Error();
+      texts.push_back(bytes);
+    }
+    return texts;
+  };
+  readAll(*Opened(Account()));
+  const fs::path folder = m_dir.Root() / "cache" / std::to_string(m_server.UidValidity("INBOX"));
+  ASSERT_TRUE(fs::is_directory(folder));
+  for (const fs::path& dir : {m_dir.Root() / "cache", folder})
+    EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all) << dir;
+  for (const char* uid : {"1", "2"})
+    EXPECT_EQ(fs::status(folder / uid).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  // The first message leaves the inbox; in place of the second's cached
+  // copy stands a link to a file of someone else's.
+  ASSERT_EQ(m_server.Doveadm("expunge -u ana mailbox INBOX uid 1").status, 0);
+  fs::remove(folder / "2");
+  std::ofstream(m_dir.Root() / "elsewhere") << "Subject: planted\n\nnot the message\n";
+  fs::create_symlink(m_dir.Root() / "elsewhere", folder / "2");
+  const auto texts = readAll(*Opened(Account()));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("Subject: dos"), std::string::npos) << "the link was not read";
+  EXPECT_FALSE(fs::exists(folder / "1")) << "gone from the inbox, gone from the cache";
+}
+
+TEST_F(ImapStoreTest, SentMailGoesBySmtpAndIsFiledInSent) {
+  CSmtpSink sink;
+  ASSERT_TRUE(sink.Running()) << sink.Why();
+  ImapAccount account = Account();
+  account.submission = ServerUrl{ServerUrl::eProtocol::Submission, false, "", "127.0.0.1",
+                                 static_cast<std::uint16_t>(sink.Port())};
+  account.tls.allowPlainText = true;
+  auto store = Opened(std::move(account));
+  OutgoingMail mail;
+  mail.filed = "From: ana@ejemplo.es\nTo: luis@ejemplo.es\nBcc: marta@ejemplo.es\nSubject: Hola\n\n.punto\nFin\n";
+  mail.wire = "From: ana@ejemplo.es\nTo: luis@ejemplo.es\nSubject: Hola\n\n.punto\nFin\n";
+  mail.sender = "ana@ejemplo.es";
+  mail.recipients = {"luis@ejemplo.es", "marta@ejemplo.es"};
+  ASSERT_EQ(store->Send(mail), eStoreResult::Ok) << store->Error();
+
+  const auto received = sink.Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_NE(received[0].find("X-RcptTo: luis@ejemplo.es, marta@ejemplo.es"), std::string::npos) << received[0];
+  EXPECT_EQ(received[0].find("Bcc:"), std::string::npos);
+  EXPECT_NE(received[0].find("\n.punto"), std::string::npos) << "a leading dot arrives as it was written";
+  const auto sent = m_server.Messages("Sent");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent.begin()->second.find("\\Seen"), std::string::npos);
+  EXPECT_NE(sent.begin()->second.find("Bcc: marta@ejemplo.es"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mailbox
+
+namespace mailbox {
+namespace {
+
+// A submission server with STARTTLS and a login: its certificate is checked
+// before the password goes to it, and the password is the session's.
+TEST_F(ImapStoreTest, SubmissionOverStartTlsLogsInWithTheSessionsPassword) {
+  // A second server's certificate, which the account's authority does not vouch for.
+  const std::string other = m_dir.Path("other");
+  ASSERT_EQ(Shell("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=otro"
+                  " -addext subjectAltName=IP:127.0.0.1 -keyout " + Quote(other + ".key") + " -out " + Quote(other + ".pem"))
+                .status,
+            0);
+  struct Case {
+    const char* what;
+    bool trusted;
+    const char* user;
+    const char* reason;  // empty: sent
+  } cases[] = {
+      {"trusted, the session's password", true, "ana", ""},
+      {"a certificate nobody vouches for", false, "ana", "no es de confianza"},
+      {"a user the server does not know with that password", true, "luis", "ha rechazado el usuario luis"},
+  };
+  for (const Case& c : cases) {
+    CSmtpSink sink(c.trusted ? m_server.CaFile() : other + ".pem", c.trusted ? m_server.KeyFile() : other + ".key");
+    ASSERT_TRUE(sink.Running()) << sink.Why();
+    ImapAccount account = Account();
+    account.submission = ServerUrl{ServerUrl::eProtocol::Submission, false, c.user, "127.0.0.1",
+                                   static_cast<std::uint16_t>(sink.Port())};
+    auto store = Opened(std::move(account));
+    OutgoingMail mail;
+    mail.filed = mail.wire = "From: ana@ejemplo.es\nTo: luis@ejemplo.es\nSubject: Hola\n\nFin\n";
+    mail.sender = "ana@ejemplo.es";
+    mail.recipients = {"luis@ejemplo.es"};
+    const eStoreResult sent = store->Send(mail);
+    if (!*c.reason) {
+      EXPECT_EQ(sent, eStoreResult::Ok) << c.what << ": " << store->Error();
+      EXPECT_EQ(sink.Logins(), std::vector<std::string>{"ana"}) << c.what;
+      EXPECT_EQ(sink.Received().size(), 1u) << c.what;
+      continue;
+    }
+    EXPECT_EQ(sent, eStoreResult::Failed) << c.what;
+    EXPECT_NE(store->Error().find(c.reason), std::string::npos) << c.what << ": " << store->Error();
+    EXPECT_EQ(store->Error().find(CDovecot::kPassword), std::string::npos) << c.what;
+    EXPECT_EQ(sink.Received().size(), 0u) << c.what;
+  }
+  EXPECT_EQ(m_server.Messages("Sent").size(), 1u) << "only what was sent is filed";
+}
+
+}  // namespace
+}  // namespace mailbox
