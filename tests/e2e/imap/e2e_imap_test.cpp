@@ -43,12 +43,7 @@ TEST_F(ImapMailSync, MailFlowsBothWaysOverSeveralRuns) {
   EXPECT_EQ(Folder("Sent"), (std::vector<std::string>{"*(Alta prioridad) Hola", "*" + longSubject.substr(0, 256)}));
 
   auto inbox = Records(CAT_INBOX);
-  ASSERT_EQ(inbox.size(), 5u);
-  EXPECT_EQ(inbox[0].Subject(), "Factura de febrero");
-  EXPECT_TRUE(inbox[0].Read()) << "read on the desktop already";
-  EXPECT_EQ(inbox[1].Subject(), "Reuni\xF3n del lunes");
-  EXPECT_EQ(inbox[1].From(), "luis@ejemplo.es (Luis P\xE9rez)");
-  EXPECT_FALSE(inbox[1].Read());
+  ASSERT_NO_FATAL_FAILURE(ExpectSampleInbox(inbox));
   const std::string attached = "* Hay archivos 2 adjuntos a este mensaje en el Desktop.\n\n\xA1Hola a los dos!\n\nOs mando";
   EXPECT_EQ(inbox[2].Body().substr(0, attached.size()), attached);
   EXPECT_EQ(inbox[4].Subject().size(), 286u) << "a long desktop subject arrives whole";

@@ -214,6 +214,18 @@ class CMailWorld {
     return records;
   }
 
+  // The sample desktop inbox as every mail system puts it on the handheld:
+  // five records in the desktop's order, the first read there already. Call
+  // through ASSERT_NO_FATAL_FAILURE: a wrong count stops the test.
+  static void ExpectSampleInbox(const std::vector<HhRecord>& inbox) {
+    ASSERT_EQ(inbox.size(), 5u);
+    EXPECT_EQ(inbox[0].Subject(), "Factura de febrero");
+    EXPECT_TRUE(inbox[0].Read()) << "read on the desktop already";
+    EXPECT_EQ(inbox[1].Subject(), "Reuni\xF3n del lunes");
+    EXPECT_EQ(inbox[1].From(), "luis@ejemplo.es (Luis P\xE9rez)");
+    EXPECT_FALSE(inbox[1].Read());
+  }
+
   std::vector<std::string> Subjects(int category) const {
     std::vector<std::string> subjects;
     for (const HhRecord& r : Records(category)) subjects.push_back(r.Subject());

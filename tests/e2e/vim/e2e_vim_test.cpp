@@ -79,12 +79,7 @@ TEST_F(VimMailSync, MailFlowsBothWaysOverSeveralRuns) {
   EXPECT_EQ(later->importance, mailbox::MailImportance::Low);
 
   auto inbox = Records(CAT_INBOX);
-  ASSERT_EQ(inbox.size(), 5u);
-  EXPECT_EQ(inbox[0].Subject(), "Factura de febrero");
-  EXPECT_TRUE(inbox[0].Read()) << "read on the desktop already";
-  EXPECT_EQ(inbox[1].Subject(), "Reuni\xF3n del lunes");
-  EXPECT_EQ(inbox[1].From(), "luis@ejemplo.es (Luis P\xE9rez)");
-  EXPECT_FALSE(inbox[1].Read());
+  ASSERT_NO_FATAL_FAILURE(ExpectSampleInbox(inbox));
   EXPECT_EQ(inbox[1].flags & HH_PRIORITY_MASK, HH_NORMAL);
   const std::string listed =
       "* Los siguientes mensaje se adjuntan a este mensaje en el Desktop:\n\titinerario.txt (text/plain)\n"
