@@ -42,6 +42,17 @@ std::string ServerWords(const mailimap* session) {
   return words;
 }
 
+// Frees a session. One whose link broke is closed without the LOGOUT the
+// library would write to it: a write to a socket the server closed would
+// end the process by SIGPIPE.
+void FreeSession(mailimap* session, bool broken) {
+  if (broken && session->imap_stream) {
+    mailstream_close(session->imap_stream);
+    session->imap_stream = nullptr;
+  }
+  mailimap_free(session);
+}
+
 // Where a measurement asked for the round trips of each session to go.
 void NoteRoundTrips(unsigned count) {
   const char* file = std::getenv("KD_IMAP_ROUND_TRIPS");
@@ -61,7 +72,7 @@ CImapStore::CImapStore(ImapAccount account, std::string password)
 CImapStore::~CImapStore() {
   if (m_session) {
     if (!m_bBroken && m_session->imap_state != MAILIMAP_STATE_DISCONNECTED) Counted(mailimap_logout(m_session));
-    mailimap_free(m_session);
+    FreeSession(m_session, true);
   }
   if (m_nRoundTrips) NoteRoundTrips(m_nRoundTrips);
   std::fill(m_password.begin(), m_password.end(), '\0');
@@ -96,7 +107,7 @@ CImapStore::eOpen CImapStore::Open() {
 
 CImapStore::eOpen CImapStore::Connect() {
   const ServerUrl& url = m_account.imap;
-  if (m_session) mailimap_free(m_session);
+  if (m_session) FreeSession(m_session, m_bBroken);
   m_bBroken = false;
   m_session = mailimap_new(0, nullptr);
   if (!m_session) {
@@ -183,17 +194,65 @@ bool CImapStore::Usable() {
   return true;
 }
 
-std::optional<bool> CImapStore::InInbox(std::uint32_t uid) {
+std::optional<CImapStore::eInInbox> CImapStore::InInbox(std::uint32_t uid) {
   FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
   mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_flags());
   SetPtr set(mailimap_set_new_single(uid));
   clist* raw = nullptr;
   const int r = mailimap_uid_fetch(m_session, set.get(), type.get(), &raw);
   const FetchListPtr result(raw);
   if (!Counted(r)) return std::nullopt;
-  for (clistiter* it = clist_begin(result.get()); it; it = clist_next(it))
-    if (FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it))).uid == uid) return true;
-  return false;
+  for (clistiter* it = clist_begin(result.get()); it; it = clist_next(it)) {
+    const Fetched f = FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it)));
+    if (f.uid == uid) return f.deleted ? eInInbox::Marked : eInInbox::Held;
+  }
+  return eInInbox::Gone;
+}
+
+std::optional<bool> CImapStore::InTrash(std::uint32_t uid) {
+  clist* names = clist_new();
+  char* name = ::strdup("Message-ID");
+  if (!names || !name || clist_append(names, name) != 0) {
+    std::free(name);
+    if (names) clist_free(names);
+    return std::nullopt;
+  }
+  FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
+  mailimap_fetch_type_new_fetch_att_list_add(
+      type.get(), mailimap_fetch_att_new_body_peek_section(mailimap_section_new_header_fields(mailimap_header_list_new(names))));
+  SetPtr set(mailimap_set_new_single(uid));
+  clist* raw = nullptr;
+  int r = mailimap_uid_fetch(m_session, set.get(), type.get(), &raw);
+  const FetchListPtr fetched(raw);
+  if (!Counted(r)) return std::nullopt;
+  std::string messageId;
+  for (clistiter* it = clist_begin(fetched.get()); it; it = clist_next(it)) {
+    const Fetched f = FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it)));
+    if (f.uid == uid && f.body) messageId = MessageIdOf(std::string_view(f.body, f.bodyLength));
+  }
+  // Without a Message-ID nothing tells one copy from another: copying again
+  // may leave two in Trash, never none.
+  if (messageId.empty()) return false;
+  const std::uint32_t validity = m_uidValidity;
+  bool found = false;
+  r = mailimap_examine(m_session, kTrash);
+  if (Counted(r)) {
+    mailimap_search_key* key = mailimap_search_key_new_header(::strdup("Message-ID"), ::strdup(messageId.c_str()));
+    clist* uids = nullptr;
+    r = key ? mailimap_uid_search(m_session, nullptr, key, &uids) : MAILIMAP_ERROR_MEMORY;
+    if (key) mailimap_search_key_free(key);
+    const bool searched = Counted(r);
+    found = searched && uids && clist_count(uids) > 0;
+    if (uids) mailimap_search_result_free(uids);
+    if (!searched) return std::nullopt;
+  } else if (m_bBroken) {
+    return std::nullopt;
+  }  // else no Trash folder yet, so no copy in it
+  // A failed EXAMINE leaves no mailbox open either.
+  if (SelectInbox() != eStoreResult::Ok || m_uidValidity != validity) return std::nullopt;
+  return found;
 }
 
 eStoreResult CImapStore::SelectInbox() {
@@ -411,20 +470,27 @@ eStoreResult CImapStore::CopyOrMove(std::uint32_t uid, const char* folder, bool 
   return Failed(std::string("no se puede pasar el mensaje a ") + folder, 0);
 }
 
-eStoreResult CImapStore::Trash(std::uint32_t uid) {
+eStoreResult CImapStore::Trash(std::uint32_t uid, bool& rCopied) {
   if (mailimap_has_extension(m_session, const_cast<char*>("MOVE"))) return CopyOrMove(uid, kTrash, true);
-  if (const eStoreResult r = CopyOrMove(uid, kTrash, false); r != eStoreResult::Ok) return r;
+  if (!rCopied) {
+    if (const eStoreResult r = CopyOrMove(uid, kTrash, false); r != eStoreResult::Ok) return r;
+    rCopied = true;
+  }
   SetPtr set(mailimap_set_new_single(uid));
   mailimap_store_att_flags* flags = mailimap_store_att_flags_new_add_flags_silent(FlagList(mailimap_flag_new_deleted()));
   const int r = mailimap_uid_store(m_session, set.get(), flags);
   mailimap_store_att_flags_free(flags);
   if (!Counted(r)) return Failed("no se puede quitar el mensaje de la bandeja de entrada", r);
+  return Expunge(uid);
+}
+
+eStoreResult CImapStore::Expunge(std::uint32_t uid) {
   // Without UIDPLUS an EXPUNGE would take every message another client
   // marked too: the mark alone keeps this one out of every walk.
-  if (mailimap_has_uidplus(m_session)) {
-    const int e = mailimap_uid_expunge(m_session, set.get());
-    if (!Counted(e)) return Failed("no se puede quitar el mensaje de la bandeja de entrada", e);
-  }
+  if (!mailimap_has_uidplus(m_session)) return eStoreResult::Ok;
+  SetPtr set(mailimap_set_new_single(uid));
+  const int r = mailimap_uid_expunge(m_session, set.get());
+  if (!Counted(r)) return Failed("no se puede quitar el mensaje de la bandeja de entrada", r);
   return eStoreResult::Ok;
 }
 
@@ -434,7 +500,8 @@ eStoreResult CImapStore::MoveToTrash(std::string_view id) {
   const Listed* listed = Find(id);
   if (!listed) return eStoreResult::Gone;
   const std::uint32_t uid = listed->uid;
-  eStoreResult result = Trash(uid);
+  bool copied = false;
+  eStoreResult result = Trash(uid, copied);
   if (result != eStoreResult::Ok && m_bBroken) {
     // The link broke with the command on it: whether the server moved the
     // message is not known. A new link tells; without one the move counts
@@ -443,15 +510,26 @@ eStoreResult CImapStore::MoveToTrash(std::string_view id) {
     // deleted a second time, one believed gone that stayed waits in the
     // inbox for the user.
     const std::string why = m_strError;
+    std::optional<eInInbox> still;
     if (!Usable()) {
       result = eStoreResult::Ok;
-    } else if (const auto still = InInbox(uid); still && !*still) {
+    } else if (still = InInbox(uid); still == eInInbox::Gone) {
       result = eStoreResult::Ok;
+    } else if (still == eInInbox::Marked) {
+      // Copied and marked: what is left is the expunge.
+      result = Expunge(uid);
     } else if (still) {
-      result = Trash(uid);
-    } else {
-      m_strError = why;
+      // A COPY cut before its answer may have been made: Trash tells.
+      const bool moves = mailimap_has_extension(m_session, const_cast<char*>("MOVE"));
+      const std::optional<bool> inTrash = copied || moves ? std::optional<bool>(copied) : InTrash(uid);
+      if (inTrash) {
+        copied = *inTrash;
+        result = Trash(uid, copied);
+      } else {
+        still.reset();
+      }
     }
+    if (result != eStoreResult::Ok && !still) m_strError = why;
   }
   if (result != eStoreResult::Ok) return result;
   if (const Listed* gone = Find(id)) m_listing.erase(m_listing.begin() + (gone - m_listing.data()));

@@ -69,9 +69,19 @@ class CImapStore final : public CMailStore {
   // link leaves every id of the walk naming nothing.
   bool Usable();
   eOpen Connect();
-  // Whether the inbox still holds the message (on a link that works).
-  std::optional<bool> InInbox(std::uint32_t uid);
-  eStoreResult Trash(std::uint32_t uid);
+  // Whether the inbox still holds the message (on a link that works), or
+  // only marked \Deleted, which keeps it out of every walk.
+  enum class eInInbox { Gone, Marked, Held };
+  std::optional<eInInbox> InInbox(std::uint32_t uid);
+  // Whether Trash holds a message of the inbox's Message-ID: what a COPY
+  // whose answer was lost tells. False for a message without one. The
+  // inbox is open again after it.
+  std::optional<bool> InTrash(std::uint32_t uid);
+  // rCopied: whether the COPY of the server's without MOVE is known made,
+  // in which case it is not made again.
+  eStoreResult Trash(std::uint32_t uid, bool& rCopied);
+  // The UID EXPUNGE of one message marked \Deleted, where UIDPLUS has it.
+  eStoreResult Expunge(std::uint32_t uid);
   eStoreResult SelectInbox();
   eStoreResult ListInbox();
   eStoreResult FetchBodiesFrom(std::size_t index);

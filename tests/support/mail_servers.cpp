@@ -134,9 +134,9 @@ void RemoveFolder(const fs::path& root) {
 
 }  // namespace
 
-CDovecot::CDovecot(bool tls) {
+CDovecot::CDovecot(bool tls, const std::string& capability) {
   m_root = ServerFolder("dovecot", m_why);
-  if (!m_root.empty() && !Start(tls)) Stop();
+  if (!m_root.empty() && !Start(tls, capability)) Stop();
 }
 
 CDovecot::~CDovecot() {
@@ -144,7 +144,7 @@ CDovecot::~CDovecot() {
   RemoveFolder(m_root);
 }
 
-bool CDovecot::Start(bool tls) {
+bool CDovecot::Start(bool tls, const std::string& capability) {
   const fs::path r = m_root;
   if (tls) {
     const Outcome made = Shell("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
@@ -179,6 +179,7 @@ bool CDovecot::Start(bool tls) {
       "service anvil {\n  chroot =\n}\n"
       "service stats {\n  unix_listener stats-reader {\n    user = " + user + "\n  }\n"
       "  unix_listener stats-writer {\n    user = " + user + "\n  }\n}\n";
+  if (!capability.empty()) config += "imap_capability = " + capability + "\n";
   config += tls ? "ssl = yes\nssl_cert = <" + (r / "cert.pem").string() + "\nssl_key = <" + (r / "key.pem").string() + "\n"
                 : std::string("ssl = no\n");
   WriteWholeFile((r / "dovecot.conf").string(), config);

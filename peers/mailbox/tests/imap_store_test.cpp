@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "mailbox/imap_store.h"
+#include "test_support/cutting_proxy.h"
 #include "test_support/mail_servers.h"
 #include "test_support/shell.h"
 #include "test_support/temp_dir.h"
@@ -301,6 +303,91 @@ TEST_F(ImapStoreTest, SubmissionOverStartTlsLogsInWithTheSessionsPassword) {
     EXPECT_EQ(sink.Received().size(), 0u) << c.what;
   }
   EXPECT_EQ(m_server.Messages("Sent").size(), 1u) << "only what was sent is filed";
+}
+
+}  // namespace
+}  // namespace mailbox
+
+namespace mailbox {
+namespace {
+
+// A server that does not announce MOVE: a deletion is a COPY to Trash, a
+// \Deleted mark and, with UIDPLUS, the UID EXPUNGE of that one message
+// (without it the mark alone keeps the message out of every walk). Wherever
+// the link drops in that conversation, the next link finishes it: one copy
+// in Trash, none left in the inbox.
+TEST(ImapStoreWithoutMoveTest, ADeletionLeavesOneCopyInTrashWhereverTheLinkDrops) {
+  struct Case {
+    const char* capability;
+    unsigned commands;  // of a deletion on an unbroken link
+  } cases[] = {
+      {"IMAP4rev1 LITERAL+ SASL-IR ID ENABLE IDLE NAMESPACE CONDSTORE UIDPLUS", 3},
+      {"IMAP4rev1 LITERAL+ SASL-IR ID ENABLE IDLE NAMESPACE CONDSTORE", 2},
+  };
+  for (const Case& c : cases) {
+    // Plain text from 127.0.0.1 to itself, which the server takes as secure:
+    // the relay's byte counts are then the conversation's own.
+    CDovecot server(false, c.capability);
+    ASSERT_TRUE(server.Running()) << server.Why();
+    ASSERT_EQ(server.Doveadm("mailbox create -u ana Trash").status, 0);
+    TestDir dir;
+    int delivered = 0;
+    // Delivers a message and opens a session through a relay that cuts
+    // nothing until told; the walk finds that message alone.
+    const auto deliverAndOpen = [&](CCuttingProxy& proxy, std::string& rId) {
+      ++delivered;
+      const std::string n = std::to_string(delivered);
+      EXPECT_TRUE(server.Deliver("Message-ID: <" + n + "@ejemplo.es>\nFrom: luis@ejemplo.es\nSubject: m" + n + "\n\nHola.\n"));
+      ImapAccount account;
+      account.imap = ServerUrl{ServerUrl::eProtocol::Imap, false, CDovecot::kUser, "127.0.0.1",
+                               static_cast<std::uint16_t>(proxy.Port())};
+      account.tls.allowPlainText = true;
+      account.cache = dir.Root() / "cache";
+      auto store = std::make_unique<CImapStore>(std::move(account), CDovecot::kPassword);
+      EXPECT_EQ(store->Open(), CImapStore::eOpen::Ok) << store->Error();
+      std::string id;
+      EXPECT_EQ(store->Next("", false, id), CMailStore::eStep::Found) << store->Error();
+      EXPECT_EQ(store->Next(id, false, rId), CMailStore::eStep::End) << "earlier deletions are out of the walk";
+      rId = id;
+      return store;
+    };
+
+    std::size_t conversation = 0;
+    {
+      CCuttingProxy proxy(server.ImapPort(), SIZE_MAX, true);
+      std::string id;
+      auto store = deliverAndOpen(proxy, id);
+      const std::size_t before = proxy.FromServer();
+      const unsigned trips = store->RoundTrips();
+      ASSERT_EQ(store->MoveToTrash(id), eStoreResult::Ok) << store->Error();
+      EXPECT_EQ(store->RoundTrips() - trips, c.commands) << c.capability;
+      conversation = proxy.FromServer() - before;
+    }
+    ASSERT_GT(conversation, 0u);
+    // Every few bytes of the server's answers, and the first: the COPY made
+    // and its answer lost.
+    for (std::size_t cut = 1; cut < conversation; cut += 9) {
+      CCuttingProxy proxy(server.ImapPort(), SIZE_MAX, true);
+      std::string id;
+      auto store = deliverAndOpen(proxy, id);
+      proxy.CutAfter(cut);
+      EXPECT_EQ(store->MoveToTrash(id), eStoreResult::Ok) << cut << ": " << store->Error();
+      EXPECT_TRUE(proxy.Cut()) << cut;
+    }
+
+    std::map<std::string, int> copies;
+    for (const auto& [uid, text] : server.Messages("Trash")) {
+      const std::size_t at = text.find("Subject: ");
+      ++copies[text.substr(at, text.find('\n', at) - at)];
+    }
+    EXPECT_EQ(copies.size(), static_cast<std::size_t>(delivered)) << c.capability;
+    for (const auto& [subject, count] : copies) EXPECT_EQ(count, 1) << subject << " with " << c.capability;
+    const auto inbox = server.Messages("INBOX");
+    if (c.commands == 3) {
+      EXPECT_TRUE(inbox.empty()) << c.capability;
+    }
+    for (const auto& [uid, text] : inbox) EXPECT_EQ(text.rfind("\\Deleted", 0), 0u) << uid << ": " << text;
+  }
 }
 
 }  // namespace

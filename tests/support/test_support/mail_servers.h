@@ -21,8 +21,10 @@ class CDovecot {
   static constexpr const char* kUser = "ana";
   static constexpr const char* kPassword = "secreto";
 
-  // tls false: a server that offers no TLS at all.
-  explicit CDovecot(bool tls = true);
+  // tls false: a server that offers no TLS at all. capability: when given,
+  // what the server announces after login instead of its own list (it
+  // still understands every command it has).
+  explicit CDovecot(bool tls = true, const std::string& capability = "");
   ~CDovecot();
   CDovecot(const CDovecot&) = delete;
   CDovecot& operator=(const CDovecot&) = delete;
@@ -51,7 +53,7 @@ class CDovecot {
   void Stop();
 
  private:
-  bool Start(bool tls);
+  bool Start(bool tls, const std::string& capability);
 
   std::filesystem::path m_root;
   std::string m_why;
