@@ -67,7 +67,7 @@ void NoteRoundTrips(unsigned count) {
 }  // namespace
 
 CImapStore::CImapStore(ImapAccount account, std::string password)
-    : m_account(std::move(account)), m_password(std::move(password)), m_cache(m_account.cache) {}
+    : m_account(std::move(account)), m_password(std::move(password)), m_cache(m_account.cache, m_account.cacheLimit) {}
 
 CImapStore::~CImapStore() {
   if (m_session) {

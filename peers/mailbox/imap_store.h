@@ -32,6 +32,7 @@ struct ImapAccount {
   std::optional<ServerUrl> submission;
   TlsPolicy tls;
   std::filesystem::path cache;  // the account's cache folder; empty: none
+  std::uint64_t cacheLimit = CBodyCache::kDefaultLimit;  // bytes of messages it keeps at most
 };
 
 class CImapStore final : public CMailStore {

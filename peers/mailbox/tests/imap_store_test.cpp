@@ -364,15 +364,17 @@ TEST(ImapStoreWithoutMoveTest, ADeletionLeavesOneCopyInTrashWhereverTheLinkDrops
       conversation = proxy.FromServer() - before;
     }
     ASSERT_GT(conversation, 0u);
-    // Every few bytes of the server's answers, and the first: the COPY made
-    // and its answer lost.
-    for (std::size_t cut = 1; cut < conversation; cut += 9) {
+    // Every few bytes of the server's answers, from the first (the COPY made
+    // and its answer lost) to within the last; not its last few bytes, as
+    // the timings the server puts in its answers vary in length.
+    ASSERT_GT(conversation, 40u);
+    for (std::size_t cut = 1; cut + 24 < conversation; cut += 9) {
       CCuttingProxy proxy(server.ImapPort(), SIZE_MAX, true);
       std::string id;
       auto store = deliverAndOpen(proxy, id);
       proxy.CutAfter(cut);
       EXPECT_EQ(store->MoveToTrash(id), eStoreResult::Ok) << cut << ": " << store->Error();
-      EXPECT_TRUE(proxy.Cut()) << cut;
+      EXPECT_TRUE(proxy.Cut()) << cut << " of " << conversation;
     }
 
     std::map<std::string, int> copies;
