@@ -271,8 +271,9 @@ eStoreResult CImapStore::SelectInbox() {
 }
 
 // "uidvalidity uidnext exists modseq" and a line "uid seen arrived" a
-// message: what the walk found, kept for the next walk to trust as long as
-// the server's state says nothing changed.
+// message: what the walk found, and the server's state it found it in, for
+// the next walk to trust as it is while that state stays, and to bring up
+// to date by what changed since when it does not.
 std::string CImapStore::ListingNote() const {
   std::ostringstream out;
   out << m_uidValidity << ' ' << m_uidNext << ' ' << m_exists << ' ' << m_modSeq << '\n';
@@ -280,30 +281,111 @@ std::string CImapStore::ListingNote() const {
   return out.str();
 }
 
-bool CImapStore::TakeListingNote(std::uint64_t modSeq) {
-  if (modSeq == 0) return false;
-  const auto note = m_cache.GetNote("inbox");
-  if (!note) return false;
-  std::istringstream in(*note);
-  std::uint32_t validity = 0, next = 0, exists = 0;
-  std::uint64_t seq = 0;
-  if (!(in >> validity >> next >> exists >> seq) || validity != m_uidValidity || next != m_uidNext ||
-      exists != m_exists || seq != modSeq)
-    return false;
-  std::vector<Listed> listing;
-  listing.reserve(exists);
+std::optional<CImapStore::Note> CImapStore::ReadListingNote() const {
+  const auto text = m_cache.GetNote("inbox");
+  if (!text) return std::nullopt;
+  std::istringstream in(*text);
+  Note note;
+  if (!(in >> note.uidValidity >> note.uidNext >> note.exists >> note.modSeq)) return std::nullopt;
   Listed l;
   int seen = 0;
   long long arrived = 0;
   while (in >> l.uid >> seen >> arrived) {
     l.seen = seen != 0;
     l.arrived = static_cast<std::time_t>(arrived);
-    if (!listing.empty() && listing.back().uid >= l.uid) return false;
-    listing.push_back(l);
+    if (!note.listing.empty() && note.listing.back().uid >= l.uid) return std::nullopt;
+    note.listing.push_back(l);
   }
-  if (listing.size() != exists) return false;
+  if (!in.eof() || note.listing.size() > note.exists) return std::nullopt;
+  return note;
+}
+
+eStoreResult CImapStore::ListAll() {
+  m_listing.clear();
+  if (m_exists == 0) return eStoreResult::Ok;
+  FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_flags());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_internaldate());
+  SetPtr all(mailimap_set_new_interval(1, 0));
+  clist* raw = nullptr;
+  const int r = mailimap_uid_fetch(m_session, all.get(), type.get(), &raw);
+  const FetchListPtr result(raw);
+  if (!Counted(r)) return Failed("no se puede leer la lista de la bandeja de entrada", r);
+  for (clistiter* it = clist_begin(result.get()); it; it = clist_next(it)) {
+    const Fetched f = FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it)));
+    // A message already marked for expunging has left the inbox.
+    if (f.uid && !f.deleted) m_listing.push_back({f.uid, f.seen, f.arrived});
+  }
+  std::sort(m_listing.begin(), m_listing.end(), [](const Listed& a, const Listed& b) { return a.uid < b.uid; });
+  return eStoreResult::Ok;
+}
+
+// What changed since the note's mod-sequence comes in one fetch: every
+// message whose flags changed and every new one, as a new message's
+// mod-sequence is past every older one. What left the inbox has no
+// mod-sequence to tell; the count does: the messages the note's state held,
+// plus the new ones, minus those there are now. Only when some are missing
+// does a UID SEARCH ALL say which.
+eStoreResult CImapStore::ListChangesSince(Note& note) {
+  FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_flags());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_internaldate());
+  SetPtr all(mailimap_set_new_interval(1, 0));
+  clist* raw = nullptr;
+  int r = mailimap_uid_fetch_changedsince(m_session, all.get(), type.get(), note.modSeq, &raw);
+  const FetchListPtr result(raw);
+  if (!Counted(r)) return Failed("no se puede leer la lista de la bandeja de entrada", r);
+  std::vector<Listed> changed;
+  std::vector<std::uint32_t> marked;
+  std::uint64_t arrivedSince = 0;
+  for (clistiter* it = clist_begin(result.get()); it; it = clist_next(it)) {
+    const Fetched f = FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it)));
+    if (!f.uid) continue;
+    if (f.uid >= note.uidNext) ++arrivedSince;
+    if (f.deleted) marked.push_back(f.uid);
+    else changed.push_back({f.uid, f.seen, f.arrived});
+  }
+  const auto byUid = [](const Listed& a, const Listed& b) { return a.uid < b.uid; };
+  std::sort(changed.begin(), changed.end(), byUid);
+  std::sort(marked.begin(), marked.end());
+  std::optional<std::vector<std::uint32_t>> present;
+  if (std::uint64_t{note.exists} + arrivedSince != m_exists) {
+    clist* found = nullptr;
+    mailimap_search_key* key = mailimap_search_key_new_all();
+    r = key ? mailimap_uid_search(m_session, nullptr, key, &found) : MAILIMAP_ERROR_MEMORY;
+    if (key) mailimap_search_key_free(key);
+    const bool searched = Counted(r);
+    if (searched) {
+      present.emplace();
+      for (clistiter* it = clist_begin(found); it; it = clist_next(it))
+        present->push_back(*static_cast<const std::uint32_t*>(clist_content(it)));
+      std::sort(present->begin(), present->end());
+    }
+    if (found) mailimap_search_result_free(found);
+    if (!searched) return Failed("no se puede leer la lista de la bandeja de entrada", r);
+  }
+  const auto kept = [&](std::uint32_t uid) {
+    return !std::binary_search(marked.begin(), marked.end(), uid) &&
+           (!present || std::binary_search(present->begin(), present->end(), uid));
+  };
+  std::vector<Listed> listing;
+  listing.reserve(note.listing.size() + changed.size());
+  auto old = note.listing.begin();
+  auto now = changed.begin();
+  while (old != note.listing.end() || now != changed.end()) {
+    Listed next;
+    if (now == changed.end() || (old != note.listing.end() && old->uid < now->uid)) {
+      next = *old++;
+    } else {
+      if (old != note.listing.end() && old->uid == now->uid) ++old;
+      next = *now++;
+    }
+    if (kept(next.uid)) listing.push_back(next);
+  }
   m_listing = std::move(listing);
-  return true;
+  return eStoreResult::Ok;
 }
 
 eStoreResult CImapStore::ListInbox() {
@@ -313,25 +395,19 @@ eStoreResult CImapStore::ListInbox() {
   }
   m_bJustSelected = false;
   m_batch.clear();
-  if (!TakeListingNote(m_modSeq)) {
-    m_listing.clear();
-    if (m_exists > 0) {
-      FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
-      mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
-      mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_flags());
-      mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_internaldate());
-      SetPtr all(mailimap_set_new_interval(1, 0));
-      clist* raw = nullptr;
-      const int r = mailimap_uid_fetch(m_session, all.get(), type.get(), &raw);
-      const FetchListPtr result(raw);
-      if (!Counted(r)) return Failed("no se puede leer la lista de la bandeja de entrada", r);
-      for (clistiter* it = clist_begin(result.get()); it; it = clist_next(it)) {
-        const Fetched f = FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it)));
-        // A message already marked for expunging has left the inbox.
-        if (f.uid && !f.deleted) m_listing.push_back({f.uid, f.seen, f.arrived});
-      }
-      std::sort(m_listing.begin(), m_listing.end(), [](const Listed& a, const Listed& b) { return a.uid < b.uid; });
-    }
+  std::optional<Note> note;
+  if (m_modSeq) note = ReadListingNote();
+  // A note of another mailbox, or of a server that kept no mod-sequence,
+  // says nothing of this one.
+  if (note && (note->uidValidity != m_uidValidity || note->modSeq == 0 || note->modSeq > m_modSeq)) note.reset();
+  if (note && note->modSeq == m_modSeq && note->uidNext == m_uidNext && note->exists == m_exists) {
+    m_listing = std::move(note->listing);
+  } else {
+    eStoreResult listed = eStoreResult::Failed;
+    if (note) listed = ListChangesSince(*note);
+    // A server that would not say what changed is asked for everything.
+    if (listed != eStoreResult::Ok && !m_bBroken) listed = ListAll();
+    if (listed != eStoreResult::Ok) return listed;
     if (m_modSeq) m_cache.PutNote("inbox", ListingNote());
   }
   std::vector<std::uint32_t> uids;

@@ -6,7 +6,8 @@
 // submission server it is appended to Outbox and waits there.
 //
 // A walk lists the inbox in one flag fetch (none at all when the server's
-// CONDSTORE state says nothing changed since the last walk); bodies are
+// CONDSTORE state says nothing changed since the last walk, and of only
+// what changed since the last walk when something did); bodies are
 // fetched in UID ranges, a batch a command, and kept in a local cache. When
 // UIDVALIDITY changes every id changes with it: the inbox is new mail to
 // the caller, never a mass deletion.
@@ -93,8 +94,18 @@ class CImapStore final : public CMailStore {
   // The failure of a command, from its libetpan result and the server's words.
   eStoreResult Failed(const std::string& what, int result);
   bool Counted(int result);
+  struct Note {
+    std::uint32_t uidValidity = 0, uidNext = 0, exists = 0;
+    std::uint64_t modSeq = 0;
+    std::vector<Listed> listing;
+  };
   std::string ListingNote() const;
-  bool TakeListingNote(std::uint64_t modSeq);
+  std::optional<Note> ReadListingNote() const;
+  // The whole inbox in one flag fetch.
+  eStoreResult ListAll();
+  // The note's listing brought up to the inbox's state by what changed
+  // since its mod-sequence (CONDSTORE's CHANGEDSINCE).
+  eStoreResult ListChangesSince(Note& note);
 
   ImapAccount m_account;
   std::string m_password;

@@ -228,6 +228,70 @@ TEST_F(ImapStoreTest, TheCacheIsPrivateAndKeepsOnlyWhatTheInboxHolds) {
   EXPECT_FALSE(fs::exists(folder / "1")) << "gone from the inbox, gone from the cache";
 }
 
+// After changes behind the store's back, a walk that starts from the last
+// walk's listing and fetches only what changed since (CONDSTORE) answers as
+// one that lists the whole inbox, and hears far less from the server.
+TEST_F(ImapStoreTest, AWalkOfWhatChangedAnswersAsAWalkOfEverything) {
+  for (int i = 1; i <= 60; ++i) ASSERT_TRUE(m_server.Deliver(Message("m" + std::to_string(i))));
+  const auto flags = [&](const char* how, const char* flag, const char* uid) {
+    return "flags " + std::string(how) + " -u ana " + Quote(flag) + " mailbox INBOX uid " + uid;
+  };
+  struct Round {
+    const char* what;
+    std::vector<std::string> doveadm;
+    int newMail;
+    bool newOneExpunged = false;  // the last new message, before any walk saw it
+  } rounds[] = {
+      {"read elsewhere", {flags("add", "\\Seen", "3"), flags("add", "\\Seen", "40")}, 0},
+      {"unread again", {flags("remove", "\\Seen", "3")}, 0},
+      {"expunged", {"expunge -u ana mailbox INBOX uid 5", "expunge -u ana mailbox INBOX uid 60"}, 0},
+      {"marked for expunging", {flags("add", "\\Deleted", "7")}, 0},
+      {"unmarked", {flags("remove", "\\Deleted", "7")}, 0},
+      {"new mail", {}, 2},
+      {"new mail, one expunged, one read",
+       {"expunge -u ana mailbox INBOX uid 10", flags("add", "\\Seen", "11")}, 1},
+      {"new mail expunged before the walk", {}, 1, true},
+      {"nothing", {}, 0},
+  };
+  struct Seen {
+    std::vector<std::string> all, unread;
+    std::vector<std::time_t> arrived;
+    std::size_t heard = 0;  // the server's bytes during the walk
+    bool operator==(const Seen& o) const { return all == o.all && unread == o.unread && arrived == o.arrived; }
+  };
+  const auto walk = [&](const std::filesystem::path& cache) {
+    CCuttingProxy proxy(m_server.ImapsPort(), SIZE_MAX);
+    ImapAccount account = Account();
+    account.imap.port = static_cast<std::uint16_t>(proxy.Port());
+    account.cache = cache;
+    auto store = Opened(std::move(account));
+    Seen seen;
+    const std::size_t before = proxy.FromServer();
+    seen.all = Walk(*store);
+    seen.unread = Walk(*store, true);
+    seen.heard = proxy.FromServer() - before;
+    for (const std::string& id : seen.all) seen.arrived.push_back(store->DeliveryTime(id));
+    return seen;
+  };
+  walk(m_dir.Root() / "kept");
+  int round = 0;
+  for (const Round& r : rounds) {
+    for (const std::string& command : r.doveadm) ASSERT_EQ(m_server.Doveadm(command).status, 0) << command;
+    for (int i = 0; i < r.newMail; ++i) ASSERT_TRUE(m_server.Deliver(Message("nuevo")));
+    if (r.newOneExpunged) {
+      const unsigned uid = m_server.Messages("INBOX").rbegin()->first;
+      ASSERT_EQ(m_server.Doveadm("expunge -u ana mailbox INBOX uid " + std::to_string(uid)).status, 0);
+    }
+    const Seen since = walk(m_dir.Root() / "kept");
+    const Seen everything = walk(m_dir.Root() / ("fresh" + std::to_string(++round)));
+    EXPECT_TRUE(since == everything) << r.what;
+    EXPECT_EQ(since.all.size(), everything.all.size()) << r.what;
+    EXPECT_LT(since.heard * 3, everything.heard) << r.what << ": " << since.heard << " bytes against " << everything.heard;
+  }
+  const Seen last = walk(m_dir.Root() / "kept");
+  EXPECT_EQ(last.all.size(), 60u) << "64 delivered, 4 expunged";
+}
+
 TEST_F(ImapStoreTest, SentMailGoesBySmtpAndIsFiledInSent) {
   CSmtpSink sink;
   ASSERT_TRUE(sink.Running()) << sink.Why();
