@@ -244,13 +244,14 @@ unsigned CDovecot::UidValidity(const std::string& folder) const {
   return at == std::string::npos ? 0 : static_cast<unsigned>(std::stoul(status.output.substr(at + 12)));
 }
 
-CSmtpSink::CSmtpSink(const std::string& certFile, const std::string& keyFile) {
+CSmtpSink::CSmtpSink(const std::string& certFile, const std::string& keyFile, bool implicitTls) {
   m_root = ServerFolder("smtp", m_why);
   if (m_root.empty()) return;
   m_port = FreeLoopbackPort();
   std::vector<std::string> command = {"/usr/bin/python3", KD_SMTP_SINK_SCRIPT, std::to_string(m_port),
                                       (m_root / "received").string()};
   if (!certFile.empty()) command.insert(command.end(), {certFile, keyFile});
+  if (!certFile.empty() && implicitTls) command.push_back("implicit");
   m_pid = Spawn(command, m_root / "sink.out");
   bool alive = true;
   if (m_pid <= 0 || !Eventually([&] { return !(alive = Alive(m_pid)) || Accepts("127.0.0.1", m_port); }) || !alive) {

@@ -324,9 +324,10 @@ TEST_F(ImapStoreTest, SentMailGoesBySmtpAndIsFiledInSent) {
 namespace mailbox {
 namespace {
 
-// A submission server with STARTTLS and a login: its certificate is checked
-// before the password goes to it, and the password is the session's.
-TEST_F(ImapStoreTest, SubmissionOverStartTlsLogsInWithTheSessionsPassword) {
+// A submission server with STARTTLS or TLS from the first byte
+// (submissions://) and a login: its certificate is checked before the
+// password goes to it, and the password is the session's.
+TEST_F(ImapStoreTest, SubmissionOverTlsLogsInWithTheSessionsPassword) {
   // A second server's certificate, which the account's authority does not vouch for.
   const std::string other = m_dir.Path("other");
   ASSERT_EQ(Shell("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=otro"
@@ -338,16 +339,20 @@ TEST_F(ImapStoreTest, SubmissionOverStartTlsLogsInWithTheSessionsPassword) {
     bool trusted;
     const char* user;
     const char* reason;  // empty: sent
+    bool implicitTls = false;
   } cases[] = {
       {"trusted, the session's password", true, "ana", ""},
       {"a certificate nobody vouches for", false, "ana", "no es de confianza"},
       {"a user the server does not know with that password", true, "luis", "ha rechazado el usuario luis"},
+      {"submissions://, trusted", true, "ana", "", true},
+      {"submissions://, a certificate nobody vouches for", false, "ana", "no es de confianza", true},
   };
   for (const Case& c : cases) {
-    CSmtpSink sink(c.trusted ? m_server.CaFile() : other + ".pem", c.trusted ? m_server.KeyFile() : other + ".key");
+    CSmtpSink sink(c.trusted ? m_server.CaFile() : other + ".pem", c.trusted ? m_server.KeyFile() : other + ".key",
+                   c.implicitTls);
     ASSERT_TRUE(sink.Running()) << sink.Why();
     ImapAccount account = Account();
-    account.submission = ServerUrl{ServerUrl::eProtocol::Submission, false, c.user, "127.0.0.1",
+    account.submission = ServerUrl{ServerUrl::eProtocol::Submission, c.implicitTls, c.user, "127.0.0.1",
                                    static_cast<std::uint16_t>(sink.Port())};
     auto store = Opened(std::move(account));
     OutgoingMail mail;
@@ -366,7 +371,7 @@ TEST_F(ImapStoreTest, SubmissionOverStartTlsLogsInWithTheSessionsPassword) {
     EXPECT_EQ(store->Error().find(CDovecot::kPassword), std::string::npos) << c.what;
     EXPECT_EQ(sink.Received().size(), 0u) << c.what;
   }
-  EXPECT_EQ(m_server.Messages("Sent").size(), 1u) << "only what was sent is filed";
+  EXPECT_EQ(m_server.Messages("Sent").size(), 2u) << "only what was sent is filed";
 }
 
 }  // namespace

@@ -64,9 +64,10 @@ class CDovecot {
 
 class CSmtpSink {
  public:
-  // With a certificate and its key: STARTTLS, and mail only from "ana"
-  // with the password "secreto" after it. Without: neither.
-  explicit CSmtpSink(const std::string& certFile = "", const std::string& keyFile = "");
+  // With a certificate and its key: STARTTLS (or, implicitTls, TLS from
+  // the first byte), and mail only from "ana" with the password "secreto"
+  // over it. Without: neither.
+  explicit CSmtpSink(const std::string& certFile = "", const std::string& keyFile = "", bool implicitTls = false);
   ~CSmtpSink();
   CSmtpSink(const CSmtpSink&) = delete;
   CSmtpSink& operator=(const CSmtpSink&) = delete;
