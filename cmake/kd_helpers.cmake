@@ -1,13 +1,22 @@
 # kd_add_gtest(<name> SOURCES <files...> LIBS <libs...>)
 # Builds one GoogleTest program, with the shared test support
 # (tests/support), and registers each of its tests with CTest.
+# On Windows only the programs that KD_WINDOWS_TESTS names are built and
+# registered; the others stay out of the build.
 function(kd_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(WIN32 AND NOT name IN_LIST KD_WINDOWS_TESTS)
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} kd_test_support GTest::gmock GTest::gtest_main)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kd_test_support GTest::gmock GTest::gtest_main)
+  # A program under Wine may take seconds to list its tests on a busy machine.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KD_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "KD_BUILD_DIR=${KD_TEST_PATH_PREFIX}${CMAKE_BINARY_DIR}")
 endfunction()
 
 # kd_add_fuzzer(<name> SOURCES <files...> LIBS <libs...>)
@@ -30,4 +39,58 @@ function(kd_add_subfolders)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# kd_add_import_library(<target> <def file>)
+# On Windows: <target> links against the DLL that <def file> describes,
+# through an import library made from it (the DLL itself comes from outside,
+# as the real sync manager's libraries do).
+function(kd_add_import_library target def)
+  set(implib ${CMAKE_CURRENT_BINARY_DIR}/lib${target}.dll.a)
+  add_custom_command(OUTPUT ${implib}
+    COMMAND ${CMAKE_DLLTOOL} --input-def ${def} --output-lib ${implib}
+    DEPENDS ${def} VERBATIM)
+  add_custom_target(${target}_import_library DEPENDS ${implib})
+  add_library(${target} INTERFACE)
+  target_link_libraries(${target} INTERFACE ${implib})
+  target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+  add_dependencies(${target} ${target}_import_library)
+endfunction()
+
+# kd_string_resources(<target> TABLE <strings.cpp> IDS <resource.h>)
+# On Windows: the module's string table (its StringResource entries, ids
+# named in the header) also becomes the module's RT_STRING resources, so that
+# the system's LoadStringA finds the very texts the class library's tables
+# hold. The texts are written once, in the table; this makes the resource
+# script from it whenever either file changes.
+function(kd_string_resources target)
+  cmake_parse_arguments(ARG "" "TABLE;IDS" "" ${ARGN})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_TABLE} ${ARG_IDS})
+  file(STRINGS ${ARG_IDS} defines REGEX "^#define [A-Z_0-9]+ [0-9]+$")
+  foreach(define ${defines})
+    string(REGEX REPLACE "^#define ([A-Z_0-9]+) ([0-9]+)$" "\\1;\\2" pair "${define}")
+    list(GET pair 0 name)
+    list(GET pair 1 value)
+    set(id_${name} ${value})
+  endforeach()
+  file(STRINGS ${ARG_TABLE} entries REGEX "^ *{[A-Z_0-9]+, CP1252\\(\".*\"\\)},$" ENCODING UTF-8)
+  if(NOT entries)
+    message(FATAL_ERROR "kd_string_resources: no {ID, CP1252(\"...\")} entries in ${ARG_TABLE}")
+  endif()
+  # Spanish (modern sort), the language of every text of the system.
+  set(script "#pragma code_page(65001)\nLANGUAGE 10, 3\nSTRINGTABLE\nBEGIN\n")
+  foreach(entry ${entries})
+    string(REGEX REPLACE "^ *{([A-Z_0-9]+), CP1252\\((\".*\")\\)},$" "\\1;\\2" pair "${entry}")
+    list(GET pair 0 name)
+    list(GET pair 1 text)
+    if(NOT DEFINED id_${name})
+      message(FATAL_ERROR "kd_string_resources: ${name} is not defined in ${ARG_IDS}")
+    endif()
+    string(APPEND script "  ${id_${name}} ${text}\n")
+  endforeach()
+  string(APPEND script "END\n")
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_strings.rc)
+  file(WRITE ${rc}.new "${script}")
+  file(COPY_FILE ${rc}.new ${rc} ONLY_IF_DIFFERENT)
+  target_sources(${target} PRIVATE ${rc})
 endfunction()

@@ -30,7 +30,7 @@ void Build(const TestDir& dir, const std::set<std::string>& paths) {
 std::set<std::string> Tree(const TestDir& dir) {
   std::set<std::string> paths;
   for (auto it = fs::recursive_directory_iterator(dir.Root()); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string relative = fs::relative(it->path(), dir.Root()).string();
+    const std::string relative = fs::relative(it->path(), dir.Root()).generic_string();
     if (it->is_symlink()) paths.insert(relative + "@");
     else if (it->is_directory()) paths.insert(relative + "/");
     else paths.insert(relative + "=" + dir.Read(relative));
@@ -89,6 +89,9 @@ TEST(BackupRenamer, FilesNamedBackupAreLeftAlone) {
 }
 
 TEST(BackupRenamer, LinksToFoldersAreNotFollowed) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "making a link on Windows takes a privilege the tests do not have";
+#endif
   TestDir outside;
   Build(outside, {"backup/"});
   TestDir dir;

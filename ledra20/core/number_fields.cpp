@@ -1,5 +1,6 @@
 #include "core/number_fields.h"
 
+#include "core/archive32.h"
 #include "core/table_status.h"
 
 IMPLEMENT_SERIAL(CIntegerField, CBaseField, 1)
@@ -14,16 +15,6 @@ int ThreeWay(std::int32_t mine, std::int32_t theirs) {
   return 0;
 }
 
-void SerializeValue32(CArchive& ar, std::int32_t& value) {
-  if (ar.IsStoring()) {
-    ar << static_cast<LONG>(value);
-  } else {
-    LONG v;
-    ar >> v;
-    value = v;
-  }
-}
-
 }  // namespace
 
 // --- CIntegerField
@@ -34,7 +25,7 @@ CIntegerField::~CIntegerField() = default;
 
 void CIntegerField::Serialize(CArchive& ar) {
   SerializeKind(ar, eIntegerType);
-  SerializeValue32(ar, m_Value);
+  ledra::SerializeInt32(ar, m_Value);
 }
 
 long CIntegerField::Assign(const CBaseField& other) {
@@ -80,7 +71,7 @@ CDateField::~CDateField() = default;
 
 void CDateField::Serialize(CArchive& ar) {
   SerializeKind(ar, eDateType);
-  SerializeValue32(ar, m_Value);
+  ledra::SerializeInt32(ar, m_Value);
 }
 
 long CDateField::Assign(const CBaseField& other) {
@@ -123,7 +114,7 @@ CBoolField::~CBoolField() = default;
 
 void CBoolField::Serialize(CArchive& ar) {
   SerializeKind(ar, eBoolType);
-  SerializeValue32(ar, m_Value);
+  ledra::SerializeInt32(ar, m_Value);
 }
 
 long CBoolField::Assign(const CBaseField& other) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/table_status.h"
-#include "dates/rule_archive.h"
+#include "core/archive32.h"
 
 IMPLEMENT_SERIAL(CDateOfMonth, CRepeateDayInfo, 1)
 IMPLEMENT_SERIAL(CDateOfYear, CDateOfMonth, 1)
@@ -24,7 +24,7 @@ CDateOfMonth::CDateOfMonth(int day, int interval, long endDate, eDayIndex firstD
 
 void CDateOfMonth::Serialize(CArchive& ar) {
   CRepeateDayInfo::Serialize(ar);
-  SerializeValue(ar, m_DayNumber);
+  ledra::SerializeInt32(ar, m_DayNumber);
 }
 
 // The first repeat month not before from's month holds the occurrence unless

@@ -1,7 +1,7 @@
 #include "dates/day_rules.h"
 
 #include "core/table_status.h"
-#include "dates/rule_archive.h"
+#include "core/archive32.h"
 
 IMPLEMENT_SERIAL(CDayName, CRepeateDayInfo, 1)
 IMPLEMENT_SERIAL(CWeekly, CDayName, 1)

@@ -1,7 +1,7 @@
 #include "dates/repeat_day_info.h"
 
 #include "core/table_status.h"
-#include "dates/rule_archive.h"
+#include "core/archive32.h"
 
 IMPLEMENT_SERIAL(CRepeateDayInfo, CObject, 1)
 
@@ -17,8 +17,8 @@ CRepeateDayInfo::~CRepeateDayInfo() = default;
 
 void CRepeateDayInfo::Serialize(CArchive& ar) {
   ledra::SerializeEnum32(ar, m_Brand);
-  SerializeValue(ar, m_Interval);
-  SerializeValue(ar, m_EndDate);
+  ledra::SerializeInt32(ar, m_Interval);
+  ledra::SerializeInt32(ar, m_EndDate);
   ledra::SerializeEnum32(ar, m_FirstDayOfWeek);
 }
 

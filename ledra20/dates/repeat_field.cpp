@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/archive32.h"
 #include "core/table_status.h"
 
 IMPLEMENT_SERIAL(CRepeateEvtField, CBaseField, 1)
@@ -67,7 +68,7 @@ void CRepeateEvtField::Serialize(CArchive& ar) {
   const DWORD count = ar.ReadCount();
   ar.EnsureAvailable(static_cast<std::uint64_t>(count) * sizeof(LONG));
   std::vector<std::int32_t> exceptions(count);
-  for (std::int32_t& date : exceptions) ar >> date;
+  for (std::int32_t& date : exceptions) ledra::SerializeInt32(ar, date);
   std::unique_ptr<CRepeateDayInfo> rule = ReadRule(ar);
   m_Exceptions = std::move(exceptions);
   m_pRepeateInfo = std::move(rule);

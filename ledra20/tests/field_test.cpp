@@ -11,6 +11,7 @@
 #include "core/field_text.h"
 #include "core/number_fields.h"
 #include "core/string_field.h"
+#include "test_support/wine.h"
 #include "test_table.h"
 
 namespace {
@@ -100,9 +101,14 @@ TEST(FieldCompare, TextOperatorsFollowTheLeftCaseFlag) {
   EXPECT_FALSE(strict == upper);  // only the left operand's flag counts
   EXPECT_TRUE(upper == strict);
   EXPECT_TRUE(strict > upper);    // byte order: 'c' after 'C'
-  // The case-insensitive form folds the code page's own letters.
+  // The case-insensitive form folds the code page's own letters, as the C
+  // run-time's _mbsicmp does over the ANSI code page. Wine's folds only ASCII
+  // in a single-byte code page (it falls back to _stricmp in the C locale).
   CStringField accented(Cp("ÁRBOL"), 0), plain(Cp("árbol"), 0);
-  EXPECT_TRUE(accented == plain);
+  if (RunningUnderWine())
+    EXPECT_FALSE(accented == plain);
+  else
+    EXPECT_TRUE(accented == plain);
 }
 
 TEST(FieldCompare, AlphaComparesFoldedBytesOverTheShorterLength) {

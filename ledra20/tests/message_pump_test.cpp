@@ -24,7 +24,7 @@ std::vector<Seen> g_seen;
 std::chrono::milliseconds g_handlerDelay{0};
 std::vector<LONG> g_idleCounts;
 
-LRESULT RecordingProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
+LRESULT CALLBACK RecordingProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
   if (msg >= WM_USER) {
     g_seen.push_back({msg, IsWindowEnabled(AfxGetApp()->m_hMainWnd)});
     std::this_thread::sleep_for(g_handlerDelay);
@@ -130,8 +130,10 @@ TEST_F(HostWindow, AQuitMessageEndsThePumpAndIsPostedAgain) {
   PostQuitMessage(4);
   PostMessageA(m_hWnd, kProbe + 1, 0, 0);
   ledra::PumpWaitingMessages(2000);
-  ASSERT_EQ(g_seen.size(), 1u);
+  // The quit message comes once nothing posted is left, whenever it was asked for.
+  ASSERT_EQ(g_seen.size(), 2u);
   EXPECT_EQ(g_seen[0].message, kProbe);
+  EXPECT_EQ(g_seen[1].message, kProbe + 1);
   // The program's own loop still meets the quit message, with its code.
   MSG msg;
   bool sawQuit = false;

@@ -114,7 +114,7 @@ class RepeatCalendarWalk : public ZoneTest {
 
 TEST_F(RepeatCalendarWalk, MonthlyByDateFindsEveryOccurrenceFromTheStartOn) {
   const year_month_day may30{year{2011}, May, day{30}}, jan31{year{2000}, January, day{31}};
-  const year_month_day may4{year{2011}, May, day{4}}, far{year{2031}, December, day{31}};
+  const year_month_day may4{year{2011}, May, day{4}}, horizon{year{2031}, December, day{31}};
   const struct {
     unsigned number;
     int interval;
@@ -127,7 +127,7 @@ TEST_F(RepeatCalendarWalk, MonthlyByDateFindsEveryOccurrenceFromTheStartOn) {
     CDateOfMonth rule(static_cast<int>(r.number), r.interval);
     const std::string name = "day " + std::to_string(r.number) + " every " + std::to_string(r.interval) +
                              " from " + Local(MidnightOf(r.start)).substr(0, 10);
-    ExpectAgreement({name, rule, MonthlyOnDay(r.number, r.interval), r.start, far, -2}, 400);
+    ExpectAgreement({name, rule, MonthlyOnDay(r.number, r.interval), r.start, horizon, -2}, 400);
     // An end date inside the stretch.
     const year_month_day end(sys_days(r.start) + days{200});
     ExpectAgreement({name + " to " + Local(MidnightOf(end)).substr(0, 10), rule, MonthlyOnDay(r.number, r.interval),
@@ -136,7 +136,7 @@ TEST_F(RepeatCalendarWalk, MonthlyByDateFindsEveryOccurrenceFromTheStartOn) {
   }
   // Near the handheld's last year: -2 only for an occurrence past 2031.
   CDateOfMonth late(15, 5);
-  ExpectAgreement({"day 15 every 5 from 2031-03-15", late, MonthlyOnDay(15, 5), {year{2031}, March, day{15}}, far, -2},
+  ExpectAgreement({"day 15 every 5 from 2031-03-15", late, MonthlyOnDay(15, 5), {year{2031}, March, day{15}}, horizon, -2},
                   290);
 }
 
@@ -190,7 +190,7 @@ TEST_F(RepeatCalendarWalk, ADateBookShowsAMonthlyByDateEventOnlyOnItsDays) {
 
 TEST_F(RepeatCalendarWalk, YearlyByDayFindsTheWeekdayOfItsMonthInRepeatYears) {
   const year_month_day may30{year{2011}, May, day{30}}, feb29{year{2000}, February, day{29}};
-  const year_month_day far{year{2031}, December, day{31}};
+  const year_month_day horizon{year{2031}, December, day{31}};
   const struct {
     eMonthIndex monthIndex;
     eWeekIndex week;
@@ -209,7 +209,7 @@ TEST_F(RepeatCalendarWalk, YearlyByDayFindsTheWeekdayOfItsMonthInRepeatYears) {
                              std::to_string(r.day) + " every " + std::to_string(r.interval);
     const FallsOn fallsOn =
         YearlyOnWeekday(month(static_cast<unsigned>(r.monthIndex) + 1), r.week, weekday(r.day), r.interval);
-    ExpectAgreement({name, rule, fallsOn, r.start, far, eNoOccurrence}, 5 * 365);
+    ExpectAgreement({name, rule, fallsOn, r.start, horizon, eNoOccurrence}, 5 * 365);
   }
   // An end date inside the stretch.
   CDayOfYear thirdWednesdayOfJune(eJune, eThirdWeek, eWednesday, 1);

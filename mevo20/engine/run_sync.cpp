@@ -67,7 +67,7 @@ LONG CSyncEngine::Run() {
   CRunLock runLock(Properties().GetConduitDirectory());
   if (!runLock.Acquire()) return MAIL_SYNC_BUSY;
 
-  DWORD nRunHandle = 0;
+  std::uint32_t nRunHandle = 0;
   if (const LONG registration = CmBeginRun(&nRunHandle)) return registration;
 
   // Always: the start entry.
@@ -104,7 +104,7 @@ LONG CSyncEngine::Run() {
 
   if (status == 0) {
     const LONG nSyncType =
-        Settings().GetDesktopToHandheld() != 0 ? SYNC_TYPE_DESKTOP_OVERWRITES : properties.GetSyncType();
+        Settings().GetDesktopToHandheld() != 0 ? LONG{SYNC_TYPE_DESKTOP_OVERWRITES} : properties.GetSyncType();
     if (IsExchange(nSyncType)) {
       status = ExchangeMail();
     } else if (nSyncType == SYNC_TYPE_DESKTOP_OVERWRITES) {

@@ -1,7 +1,14 @@
 // The conduit's exports: the only names the library shows the sync manager
-// (the linker's version script hides everything else).
+// (the linker's version script hides everything else; on Windows the
+// module-definition file exports.def names them).
 #include "entry/conduit_library.h"
 #include "os/win32.h"
+
+#if defined(_WIN32)
+#define CONDUIT_EXPORT
+#else
+#define CONDUIT_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -25,16 +32,16 @@ struct CLibraryAttachment {
 
 extern "C" {
 
-DECLSPEC_EXPORT LONG GetConduitVersion() { return g_Library.GetConduitVersion(); }
+CONDUIT_EXPORT LONG GetConduitVersion() { return g_Library.GetConduitVersion(); }
 
-DECLSPEC_EXPORT LONG GetConduitName(char* buffer, std::int16_t maxLength) {
+CONDUIT_EXPORT LONG GetConduitName(char* buffer, std::int16_t maxLength) {
   return g_Library.GetConduitName(buffer, maxLength);
 }
 
-DECLSPEC_EXPORT LONG OpenConduit(SyncProgressFn progress, CSyncProperties* properties) {
+CONDUIT_EXPORT LONG OpenConduit(SyncProgressFn progress, CSyncProperties* properties) {
   return g_Library.OpenConduit(progress, properties);
 }
 
-DECLSPEC_EXPORT LONG ConfigureConduit(CConduitConfig* config) { return g_Library.ConfigureConduit(config); }
+CONDUIT_EXPORT LONG ConfigureConduit(CConduitConfig* config) { return g_Library.ConfigureConduit(config); }
 
 }  // extern "C"

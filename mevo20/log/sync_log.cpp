@@ -82,7 +82,7 @@ void LogPurgeFailed() {
 
 void LogCopyFailed(const CMessage* pMessage) {
   BeginProblem();
-  const bool bOnHandheld = pMessage && pMessage->m_nRecordId != 0;
+  const bool bOnHandheld = pMessage && pMessage->m_nRecordId.Get() != 0;
   AddString(bOnHandheld ? IDS_RECORD_NOT_CHANGED : IDS_RECORD_NOT_COPIED, LOG_HANDHELD_WRITE_FAILED);
   AddDescription(pMessage);
   AddString(IDS_HANDHELD_FULL, LOG_TEXT);

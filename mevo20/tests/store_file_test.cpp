@@ -2,8 +2,13 @@
 // damaged one, and a save that cannot complete.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <aclapi.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -12,6 +17,7 @@
 #include "store_fixtures.h"
 #include "test_support/bytes.h"
 #include "test_support/temp_dir.h"
+#include "test_support/wine.h"
 
 namespace {
 
@@ -94,6 +100,46 @@ TEST(MessageStoreSave, ReplacesTheOldFileOnlyWhenTheNewOneIsComplete) {
 
 // mail.dat tells subjects, senders and bodies: it is the user's alone, and
 // a link planted in its place fails the save rather than being replaced.
+#if defined(_WIN32)
+// On Windows: its access list lets the user alone in, and takes nothing from
+// the folder's.
+TEST(MessageStoreSave, IsPrivate) {
+  TestDir dir;
+  const std::string path = dir.Path("mail.dat");
+  CMessageMgr store;
+  store.Add(NewMessage("nuevo", "a@x", 0, ""));
+  ASSERT_EQ(store.Save(path.c_str()), 0);
+  if (RunningUnderWine())
+    GTEST_SKIP() << "Wine accepts a file's access list and keeps none: it reads back its default one";
+
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                  nullptr, &descriptor),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ASSERT_TRUE(GetSecurityDescriptorControl(descriptor, &control, &revision));
+  EXPECT_TRUE(control & SE_DACL_PROTECTED) << "inherits from the folder";
+  ASSERT_NE(dacl, nullptr);
+  ACL_SIZE_INFORMATION size{};
+  ASSERT_TRUE(GetAclInformation(dacl, &size, sizeof size, AclSizeInformation));
+  ASSERT_EQ(size.AceCount, 1u);
+  void* ace = nullptr;
+  ASSERT_TRUE(GetAce(dacl, 0, &ace));
+  const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+  EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+
+  HANDLE token = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  char user[256];
+  DWORD length = sizeof user;
+  ASSERT_TRUE(GetTokenInformation(token, TokenUser, user, sizeof user, &length));
+  CloseHandle(token);
+  EXPECT_TRUE(EqualSid(const_cast<DWORD*>(&allowed->SidStart), reinterpret_cast<TOKEN_USER*>(user)->User.Sid));
+  LocalFree(descriptor);
+}
+#else
 TEST(MessageStoreSave, IsPrivateAndNeverReplacesALink) {
   TestDir dir;
   const std::string path = dir.Path("mail.dat");
@@ -115,6 +161,7 @@ TEST(MessageStoreSave, IsPrivateAndNeverReplacesALink) {
   EXPECT_EQ(dir.Read("victim"), "untouched");
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
+#endif
 
 TEST(MessageStoreSave, UnwritableFolderGivesACauseAndNoFile) {
   TestDir dir;

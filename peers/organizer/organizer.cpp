@@ -7,7 +7,7 @@
 
 namespace {
 
-LRESULT MainWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::printf("message 0x%04X wParam %lu lParam %ld\n", msg, static_cast<unsigned long>(wParam),
               static_cast<long>(lParam));
   std::fflush(stdout);

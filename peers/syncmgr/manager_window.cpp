@@ -15,7 +15,7 @@ constexpr const char* kTitle = "Kelvane Manager";
 HWND g_window = nullptr;
 bool g_quitRequested = false;
 
-LRESULT ManagerWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ManagerWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case kQuitRequest:
       g_quitRequested = true;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr UINT kQuitRequest = 0xBEC5;
 
-LRESULT ManagerWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ManagerWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::printf("message 0x%04X wParam %lu lParam %ld\n", msg, static_cast<unsigned long>(wParam),
               static_cast<long>(lParam));
   std::fflush(stdout);

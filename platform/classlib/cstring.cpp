@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "classlib/string_table.h"
-#include "os/collate.h"
+#include "os/win32.h"
 #include "os/host_ext.h"
 
 namespace {

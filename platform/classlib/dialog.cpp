@@ -7,7 +7,7 @@
 #include "classlib/data_exchange.h"
 #include "classlib/exceptions.h"
 #include "os/host_ext.h"
-#include "os/text.h"
+#include "os/win32.h"
 #include "os/presenter.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "os/files.h"
+#include "os/win32.h"
 
 namespace {
 

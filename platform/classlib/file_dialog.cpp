@@ -5,9 +5,7 @@
 
 #include "classlib/cp1252_literal.h"
 #include "classlib/path_text.h"
-#include "os/collate.h"
-#include "os/dirs.h"
-#include "os/files.h"
+#include "os/win32.h"
 #include "os/paths.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "classlib/api.h"
 #include "classlib/dialog.h"
-#include "os/commdlg.h"
+#include "os/win32.h"
 
 class KD_CLASSLIB_API CFileDialog : public CDialog {
   DECLARE_DYNAMIC(CFileDialog)

@@ -1,6 +1,6 @@
 #include "classlib/replacement_file.h"
 
-#include "os/files.h"
+#include "os/win32.h"
 #include "os/host_ext.h"
 
 CReplacementFile::CReplacementFile(const char* pszPath, const char* pszSuffix, UINT nFlags)

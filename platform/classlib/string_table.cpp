@@ -6,7 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "os/modules.h"
+#include "os/win32.h"
 
 namespace {
 
@@ -78,6 +78,7 @@ const char* CStringTable::Find(HMODULE hModule, UINT id) {
   return entry == table->second.end() ? nullptr : entry->second;
 }
 
+#if !defined(_WIN32)
 int LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
   const char* text = CStringTable::Find(hInstance ? hInstance : GetModuleHandleA(nullptr), uID);
   if (!text || !lpBuffer || cchBufferMax <= 0) return 0;
@@ -86,3 +87,4 @@ int LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax)
   lpBuffer[n] = '\0';
   return n;
 }
+#endif

@@ -53,6 +53,9 @@ namespace kd {
 KD_MODULE_LOCAL inline char g_moduleAnchor = 0;
 }  // namespace kd
 
+#if !defined(_WIN32)
 // Win32's LoadStringA over the table of the module hInstance (the program's
 // for null). Returns the length copied, 0 when the module has no such text.
+// On Windows it is the system's, over the module's string resources.
 KD_CLASSLIB_API int LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax);
+#endif

@@ -1,7 +1,7 @@
 #include "classlib/wnd.h"
 
 #include "classlib/dialog.h"
-#include "os/collate.h"
+#include "os/win32.h"
 #include "os/host_ext.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CObject)
@@ -55,7 +55,7 @@ CWnd* CWnd::SetFocus() {
 }
 
 int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
-  return MessageBoxA(nullptr, lpszText, lpszCaption, nType);
+  return ::MessageBoxA(nullptr, lpszText, lpszCaption, nType);
 }
 
 void CButton::SetCheck(int nCheck) {

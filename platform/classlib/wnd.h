@@ -9,13 +9,9 @@
 #include "classlib/api.h"
 #include "classlib/cstring.h"
 #include "classlib/object.h"
-#include "os/controls.h"
-#include "os/msgbox.h"
-#include "os/win_types.h"
+#include "os/win32.h"
 
 class CDialog;
-
-using DWORD_PTR = std::uintptr_t;
 
 class KD_CLASSLIB_API CWnd : public CObject {
   DECLARE_DYNAMIC(CWnd)

@@ -74,6 +74,10 @@ DWORD AttributesOf(int dirFd, const char* name, const struct stat& st) {
     if (fstatat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) attrs |= FILE_ATTRIBUTE_DIRECTORY;
   } else if (S_ISDIR(st.st_mode)) {
     attrs |= FILE_ATTRIBUTE_DIRECTORY;
+  } else {
+    // Windows marks every file written since the last backup, which on a
+    // host that keeps no such mark is every file.
+    attrs |= FILE_ATTRIBUTE_ARCHIVE;
   }
   if (!(st.st_mode & S_IWUSR)) attrs |= FILE_ATTRIBUTE_READONLY;
   if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) attrs |= FILE_ATTRIBUTE_HIDDEN;

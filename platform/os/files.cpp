@@ -337,9 +337,11 @@ DWORD GetFileAttributesA(LPCSTR lpFileName) {
     SetLastError(os_files::ErrorFromErrno(errno));
     return INVALID_FILE_ATTRIBUTES;
   }
-  DWORD attrs = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
+  // A file is marked as written since the last backup (see AttributesOf in
+  // dirs.cpp).
+  DWORD attrs = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
   if (!(st.st_mode & S_IWUSR)) attrs |= FILE_ATTRIBUTE_READONLY;
-  return attrs ? attrs : FILE_ATTRIBUTE_NORMAL;
+  return attrs;
 }
 
 BOOL CreateDirectoryA(LPCSTR lpPathName, SECURITY_ATTRIBUTES*) {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "os/window_registry.h"
@@ -30,6 +31,9 @@ struct WindowSystem {
   std::map<std::string, WindowClass> classes;  // by lower-cased name
   std::map<HWND, Window> windows;
   std::deque<MSG> queue;
+  // A quit is asked for, not queued: its message comes once no posted
+  // message is left.
+  std::optional<int> quitCode;
   Endpoint endpoint;
 
   WindowSystem() = default;
@@ -96,7 +100,7 @@ BOOL DestroyWindow(HWND hWnd) {
   WindowSystem& sys = System();
   auto it = sys.windows.find(hWnd);
   if (it == sys.windows.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (it->second.destroying) return TRUE;
@@ -136,9 +140,7 @@ BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   return PostRegistered(msg);
 }
 
-void PostQuitMessage(int nExitCode) {
-  System().queue.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(nExitCode), 0, 0, {0, 0}});
-}
+void PostQuitMessage(int nExitCode) { System().quitCode = nExitCode; }
 
 BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
   WindowSystem& sys = System();
@@ -149,7 +151,11 @@ BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
     if (wRemoveMsg & PM_REMOVE) sys.queue.erase(it);
     return TRUE;
   }
-  return FALSE;
+  const MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(sys.quitCode.value_or(0)), 0, 0, {0, 0}};
+  if (!sys.quitCode || !Matches(quit, nullptr, wMsgFilterMin, wMsgFilterMax)) return FALSE;
+  if (lpMsg) *lpMsg = quit;
+  if (wRemoveMsg & PM_REMOVE) sys.quitCode.reset();
+  return TRUE;
 }
 
 BOOL GetMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {

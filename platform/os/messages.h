@@ -13,7 +13,7 @@
 
 struct HMENU__;
 using HMENU = HMENU__*;
-using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
 struct POINT {
   LONG x;

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "os/modules.h"
+#include "os/win32.h"
 
 namespace {
 

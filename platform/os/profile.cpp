@@ -316,8 +316,10 @@ UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPC
   const std::size_t header = file ? file->FindSection(lpAppName) : ProfileFile::npos;
   const std::size_t line = header == ProfileFile::npos ? ProfileFile::npos : file->FindKey(header, lpKeyName);
   if (line == ProfileFile::npos) return static_cast<UINT>(nDefault);
-
+  // An empty value counts as no value, as Windows reads the number's text
+  // with an empty default and falls back on nDefault when it gets nothing.
   const std::string_view v = file->Value(line);
+  if (v.empty()) return static_cast<UINT>(nDefault);
   std::size_t i = 0;
   bool negative = false;
   if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';

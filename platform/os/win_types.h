@@ -1,11 +1,15 @@
-// Basic Win32 types and constants. On a Windows build this file is replaced
-// by the real <windows.h>; everything here keeps the widths the Win32 types
-// have there (LONG and DWORD are 32 bits whatever the host's long).
+// Basic Win32 types and constants. On Windows they are the system's own
+// (<windows.h>); here everything keeps the widths the Win32 types have there
+// (LONG and DWORD are 32 bits whatever the host's long).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "os/api.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 
 using BOOL = int;
 using BYTE = std::uint8_t;
@@ -28,6 +32,7 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using HANDLE = void*;
 using ULONG_PTR = std::uintptr_t;  // a value as wide as a pointer
+using DWORD_PTR = ULONG_PTR;
 
 struct HWND__;
 using HWND = HWND__*;
@@ -57,6 +62,7 @@ using FARPROC = std::intptr_t (*)();
 #else
 #define WINAPI
 #endif
+#define CALLBACK WINAPI
 #if defined(_WIN32)
 #define DECLSPEC_EXPORT __declspec(dllexport)
 #define DECLSPEC_IMPORT __declspec(dllimport)
@@ -91,7 +97,9 @@ using FARPROC = std::intptr_t (*)();
 #define ERROR_DIR_NOT_EMPTY 145L
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_FILENAME_EXCED_RANGE 206L
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_NEGATIVE_SEEK 131L
 
 KD_OS_API DWORD GetLastError();
 KD_OS_API void SetLastError(DWORD dwErrCode);
+#endif  // !_WIN32

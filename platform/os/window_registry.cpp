@@ -309,14 +309,14 @@ BOOL PostRegistered(const MSG& msg) {
   const std::string folder = RegistryFolder(false);
   Record record;
   if (folder.empty() || !ReadRecord(folder + "/" + RecordName(msg.hwnd), record)) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   const int err = SendToEndpoint(folder + "/" + record.endpoint, msg);
   if (err == 0) return TRUE;
   if (err == ECONNREFUSED || err == ENOENT) {
     RemoveAbandoned(folder, RecordName(msg.hwnd), record, err == ECONNREFUSED ? Presence::kAbandoned : Presence::kMissing);
-    SetLastError(ERROR_INVALID_HANDLE);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   } else {
     SetLastError(err == EAGAIN ? ERROR_NOT_ENOUGH_QUOTA : ERROR_ACCESS_DENIED);
   }

@@ -48,6 +48,12 @@ peer_interfaces=(peers/conmgr20/conmgr20.h peers/conmgr20/sync_host.h peers/kvlo
 # The deliverables reach the OS layer through these headers only.
 deliverables=(mevo20 ledra20 unlaunch bakmov20)
 os_seam=(platform/os/win32.h platform/os/host_ext.h)
+# The class library reaches it through the Win32 names (win32.h and its
+# types), the host extensions, and the platform's own seams: the presenter of
+# dialogs, path spelling and the code page's table. On Windows the first are
+# the system's, the rest the OS layer's Windows build.
+classlib_seam=(platform/os/win32.h platform/os/win_types.h platform/os/api.h platform/os/host_ext.h
+               platform/os/presenter.h platform/os/paths.h platform/os/cp1252_table.h)
 
 # ---- resolving includes
 
@@ -136,6 +142,10 @@ check() {  # check FILE TARGET: sets broken to the first rule the include breaks
       return
     fi
   done
+  if under "$1" platform/classlib && under "$2" platform/os && ! in_list "$2" "${classlib_seam[@]}"; then
+    broken="the class library reaches the OS layer through ${classlib_seam[*]} only"
+    return
+  fi
   local order library folders
   for order in "${layer_orders[@]}"; do
     read -r library folders <<<"$order"

@@ -9,5 +9,5 @@ CurrentDirGuard::~CurrentDirGuard() {
   std::filesystem::current_path(m_folder, ec);
   // A destructor cannot fail the test; the tests that follow would run in
   // the wrong folder, so say so where the output shows it.
-  if (ec) std::fprintf(stderr, "cannot return to %s: %s\n", m_folder.c_str(), ec.message().c_str());
+  if (ec) std::fprintf(stderr, "cannot return to %s: %s\n", m_folder.string().c_str(), ec.message().c_str());
 }

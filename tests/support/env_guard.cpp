@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(_WIN32)
+namespace {
+// The C run-time keeps the environment; an empty value takes the name out.
+void setenv(const char* name, const char* value, int) { _putenv_s(name, value); }
+void unsetenv(const char* name) { _putenv_s(name, ""); }
+}  // namespace
+#endif
+
 void EnvGuard::Set(const std::string& name, const std::string& value) {
   Remember(name);
   setenv(name.c_str(), value.c_str(), 1);

@@ -1,18 +1,40 @@
 #include "test_support/temp_dir.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <random>
 #include <system_error>
 
 #include "test_support/files.h"
 
+#if defined(_WIN32)
+// A folder of a new random name; the user profile's temporary folder is the
+// user's alone.
+TestDir::TestDir() {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("kd-test-" + std::to_string(random()));
+    if (CreateDirectoryA(path.string().c_str(), nullptr)) {
+      m_root = path;
+      return;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "scratch folder");
+}
+#else
 TestDir::TestDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kd-test-XXXXXX").string();
   // mkdtemp makes the folder with mode 0700: nobody else sees what a test writes.
   if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "scratch folder " + pattern);
   m_root = pattern;
 }
+#endif
 
 namespace {
 

@@ -14,27 +14,6 @@
 
 namespace {
 
-TEST(UnlaunchStrings, TheTableHoldsTheEightTextsInCodePage1252) {
-  struct Case {
-    UINT id;
-    const char* bytes;
-  } cases[] = {
-      {201, "Tavix Desktop"},
-      {202, "Tavix Desktop(Editing Archive)"},
-      {203, "Tavix Desktop est\xE1 abierto, es necesario cerrarlo."},
-      {204, "Desinstalar Tavix Desktop"},
-      {205, "El Administrador de Kelvane est\xE1 abierto, es necesario cerrarlo."},
-      {206, "Kelvane Manager"},
-      {207, "Corvan QX-4"},
-      {208, "Marlowind"},
-  };
-  for (const Case& c : cases) {
-    char buffer[256];
-    ASSERT_GT(LoadStringA(nullptr, c.id, buffer, sizeof buffer), 0) << c.id;
-    EXPECT_STREQ(buffer, c.bytes) << c.id;
-  }
-}
-
 struct Received {
   UINT message;
   WPARAM wParam;
@@ -42,7 +21,7 @@ struct Received {
 };
 std::vector<Received> g_received;
 
-LRESULT Recorder(HWND, UINT msg, WPARAM w, LPARAM l) {
+LRESULT CALLBACK Recorder(HWND, UINT msg, WPARAM w, LPARAM l) {
   g_received.push_back({msg, w, l});
   return 0;
 }

@@ -25,7 +25,7 @@ struct Delivery {
 };
 std::vector<Delivery> g_delivered;
 
-LRESULT ProgramWindowProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
+LRESULT CALLBACK ProgramWindowProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
   if (msg == kProbe) {
     g_delivered.push_back({msg, IsWindowEnabled(hWnd)});
     return 0;

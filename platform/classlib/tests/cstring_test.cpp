@@ -114,11 +114,15 @@ TEST(StringTable, LoadsTextsByIdAsCodePage1252Bytes) {
   EXPECT_EQ(s, "Sincronizaci\xF3n de correo");
   EXPECT_FALSE(s.LoadString(424242));
   EXPECT_EQ(s, "Sincronizaci\xF3n de correo");
+#if !defined(_WIN32)
+  // On Windows LoadStringA is the system's, over the module's string
+  // resources (unlaunch's tests show those).
   char buffer[6];
   EXPECT_EQ(LoadStringA(nullptr, 9002, buffer, sizeof buffer), 5);
   EXPECT_STREQ(buffer, "plain");
   EXPECT_EQ(LoadStringA(nullptr, 9001, buffer, 4), 3);
   EXPECT_STREQ(buffer, "Sin");
+#endif
 }
 
 TEST(Cp1252Literal, ConvertsEveryMappedCharacter) {

@@ -136,6 +136,9 @@ TEST(Dialog, MembersGoIntoTheControlsWithTheirLimitsAndComeBackOnOk) {
   EXPECT_TRUE(presenter.MessageBoxes().empty());
 }
 
+// A dialog's message boxes reach its presenter on this host only: on Windows
+// they are the system's own, which no scripted presenter answers.
+#if !defined(_WIN32)
 TEST(Dialog, AValueLongerThanItsLimitKeepsTheDialogOpenWithTheFocusOnIt) {
   CScriptedPresenter presenter;
   presenter.OnDialog([](CDialogDriver& d) {
@@ -154,6 +157,7 @@ TEST(Dialog, AValueLongerThanItsLimitKeepsTheDialogOpenWithTheFocusOnIt) {
   EXPECT_EQ(presenter.MessageBoxes()[0].box.text, "Escriba como máximo 5 caracteres.");
   EXPECT_EQ(presenter.MessageBoxes()[0].box.caption, "Configuración");
 }
+#endif
 
 TEST(Dialog, APersonReachesOnlyEnabledVisibleControlsAndEachActionIsACommand) {
   CScriptedPresenter presenter;
@@ -193,6 +197,7 @@ class CAskingDlg : public CDialog {
   }
 };
 
+#if !defined(_WIN32)  // see AValueLongerThanItsLimitKeepsTheDialogOpenWithTheFocusOnIt
 TEST(Dialog, MessageBoxesOfADialogGoToItsPresenter) {
   CScriptedPresenter presenter;
   presenter.AnswerMessageBox(IDNO);
@@ -216,6 +221,7 @@ TEST(Dialog, MessageBoxesOfADialogGoToItsPresenter) {
   EXPECT_FALSE(presenter.MessageBoxes()[0].waitCursorOn);
   EXPECT_FALSE(presenter.WaitCursorOn());
 }
+#endif
 
 TEST(ListControls, KeepTheSelectionOnItsItemAsOthersComeAndGo) {
   CScriptedPresenter presenter;

@@ -28,7 +28,7 @@ struct Seen {
 
 int g_reportFd = -1;
 
-LRESULT ChildProcedure(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
+LRESULT CALLBACK ChildProcedure(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
   const Seen seen{msg, w, l};
   (void)!write(g_reportFd, &seen, sizeof seen);
   if (msg == WM_DESTROY) PostQuitMessage(0);

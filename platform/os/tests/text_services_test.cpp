@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "os/collate.h"
 #include "os/host_ext.h"
-#include "os/text.h"
+#include "os/win32.h"
+#include "test_support/wine.h"
 
 namespace {
 
@@ -27,9 +27,12 @@ TEST(CodePage1252, PlainRunTimeComparisonsFoldOnlyAscii) {
   EXPECT_NE(_stricmp("\xC1", "\xE1"), 0);
   EXPECT_EQ(_strnicmp("abcX", "ABCy", 3), 0);
   EXPECT_EQ(_strnicmp("ab", "AB\0z", 4), 0);  // ends at the zero
+  // The multibyte form folds the letters of the ANSI code page, 1252 here.
+  // Wine's folds only ASCII in a single-byte code page (it falls back to
+  // _stricmp in the C locale).
   EXPECT_EQ(_mbsicmp(reinterpret_cast<const unsigned char*>("\xC1rbol"),
-                     reinterpret_cast<const unsigned char*>("\xE1RBOL")),
-            0);
+                     reinterpret_cast<const unsigned char*>("\xE1RBOL")) == 0,
+            !RunningUnderWine());
   EXPECT_GT(_mbscmp(reinterpret_cast<const unsigned char*>("\xE1"), reinterpret_cast<const unsigned char*>("z")), 0);
 }
 
@@ -62,6 +65,22 @@ TEST(Collation, FlagsAndCountsAreHonoured) {
   EXPECT_EQ(CompareStringA(LOCALE_SYSTEM_DEFAULT, 0, nullptr, 2, "abc", 3), 0);
 }
 
+// The word sort leaves hyphens out, so that a hyphenated word stays beside
+// its plain spelling (after it); the string sort takes the hyphen for a
+// symbol, before every letter.
+TEST(Collation, TheWordSortKeepsAHyphenatedWordBesideItsPlainSpelling) {
+  auto sorted = [](DWORD flags) {
+    std::vector<std::string> words = {"cop", "co-op", "coop", "coo"};
+    std::sort(words.begin(), words.end(), [flags](const std::string& a, const std::string& b) {
+      return Compare(a.c_str(), b.c_str(), flags) == CSTR_LESS_THAN;
+    });
+    return words;
+  };
+  EXPECT_EQ(sorted(0), (std::vector<std::string>{"coo", "coop", "co-op", "cop"}));
+  EXPECT_EQ(sorted(SORT_STRINGSORT), (std::vector<std::string>{"co-op", "coo", "coop", "cop"}));
+  EXPECT_EQ(Compare("co-op", "coop", NORM_IGNORESYMBOLS), CSTR_EQUAL);
+}
+
 // Sort keys order as the comparisons do, under the same flags.
 TEST(Collation, SortKeysOrderAsCompareStringDoes) {
   auto key = [](const char* text, DWORD flags) {
@@ -73,7 +92,7 @@ TEST(Collation, SortKeysOrderAsCompareStringDoes) {
   };
   const char* const words[] = {"", "a", "A", "\xE1", "ab", "a b", "a-b", "Arbol", "\xE1rbol", "\xF1u", "nube",
                                "chico", "casa", "\x7F", "1", "\x80"};
-  for (DWORD flags : {DWORD{SORT_STRINGSORT}, DWORD{NORM_IGNORECASE}, DWORD{NORM_IGNORESYMBOLS}}) {
+  for (DWORD flags : {DWORD{SORT_STRINGSORT}, DWORD{0}, DWORD{NORM_IGNORECASE}, DWORD{NORM_IGNORESYMBOLS}}) {
     for (const char* a : words) {
       for (const char* b : words) {
         const int order = key(a, flags).compare(key(b, flags));

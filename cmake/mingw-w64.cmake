@@ -1,0 +1,20 @@
+# Cross-building for Windows with Debian's mingw-w64 (the posix-threads
+# compilers, whose C++ run-time has std::thread and std::mutex). Included by
+# the two toolchain files, which name the target first.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR ${KD_MINGW_PROCESSOR})
+set(KD_MINGW_TRIPLET ${KD_MINGW_PROCESSOR}-w64-mingw32)
+
+set(CMAKE_C_COMPILER ${KD_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KD_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${KD_MINGW_TRIPLET}-windres)
+set(CMAKE_AR ${KD_MINGW_TRIPLET}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB ${KD_MINGW_TRIPLET}-ranlib CACHE FILEPATH "")
+set(CMAKE_DLLTOOL ${KD_MINGW_TRIPLET}-dlltool CACHE FILEPATH "")
+set(CMAKE_OBJDUMP ${KD_MINGW_TRIPLET}-objdump CACHE FILEPATH "")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${KD_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
