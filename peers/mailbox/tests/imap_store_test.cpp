@@ -435,9 +435,10 @@ TEST(ImapStoreWithoutMoveTest, ADeletionLeavesOneCopyInTrashWhereverTheLinkDrops
     ASSERT_GT(conversation, 0u);
     // Every few bytes of the server's answers, from the first (the COPY made
     // and its answer lost) to within the last; not its last few bytes, as
-    // the timings the server puts in its answers vary in length.
-    ASSERT_GT(conversation, 40u);
-    for (std::size_t cut = 1; cut + 24 < conversation; cut += 9) {
+    // the timings the server puts in its answers vary in length (by up to
+    // eight bytes an answer).
+    ASSERT_GT(conversation, 100u);
+    for (std::size_t cut = 1; cut + 48 < conversation; cut += 9) {
       CCuttingProxy proxy(server.ImapPort(), SIZE_MAX, true);
       std::string id;
       auto store = deliverAndOpen(proxy, id);
