@@ -577,6 +577,20 @@ eStoreResult CImapStore::MoveToTrash(std::string_view id) {
   if (!listed) return eStoreResult::Gone;
   const std::uint32_t uid = listed->uid;
   bool copied = false;
+  // A copy to Trash is noted before it is made, and the note cleared once
+  // the message has left the inbox: a session that ended between the two
+  // (a run killed, a server out of reach) leaves the next one the question
+  // whether Trash holds it already.
+  const bool moves = mailimap_has_extension(m_session, const_cast<char*>("MOVE"));
+  if (!moves) {
+    if (m_cache.GetNote("trash") == Id(uid)) {
+      const std::optional<bool> inTrash = InTrash(uid);
+      if (!inTrash) return Failed("no se puede pasar el mensaje a la papelera", 0);
+      copied = *inTrash;
+    }
+    m_cache.PutNote("trash", Id(uid));
+  }
+  bool known = true;  // the outcome, as opposed to counted as done
   eStoreResult result = Trash(uid, copied);
   if (result != eStoreResult::Ok && m_bBroken) {
     // The link broke with the command on it: whether the server moved the
@@ -589,6 +603,7 @@ eStoreResult CImapStore::MoveToTrash(std::string_view id) {
     std::optional<eInInbox> still;
     if (!Usable()) {
       result = eStoreResult::Ok;
+      known = false;
     } else if (still = InInbox(uid); still == eInInbox::Gone) {
       result = eStoreResult::Ok;
     } else if (still == eInInbox::Marked) {
@@ -596,7 +611,6 @@ eStoreResult CImapStore::MoveToTrash(std::string_view id) {
       result = Expunge(uid);
     } else if (still) {
       // A COPY cut before its answer may have been made: Trash tells.
-      const bool moves = mailimap_has_extension(m_session, const_cast<char*>("MOVE"));
       const std::optional<bool> inTrash = copied || moves ? std::optional<bool>(copied) : InTrash(uid);
       if (inTrash) {
         copied = *inTrash;
@@ -608,6 +622,7 @@ eStoreResult CImapStore::MoveToTrash(std::string_view id) {
     if (result != eStoreResult::Ok && !still) m_strError = why;
   }
   if (result != eStoreResult::Ok) return result;
+  if (!moves && known) m_cache.PutNote("trash", "");
   if (const Listed* gone = Find(id)) m_listing.erase(m_listing.begin() + (gone - m_listing.data()));
   return eStoreResult::Ok;
 }

@@ -383,8 +383,9 @@ namespace {
 // A server that does not announce MOVE: a deletion is a COPY to Trash, a
 // \Deleted mark and, with UIDPLUS, the UID EXPUNGE of that one message
 // (without it the mark alone keeps the message out of every walk). Wherever
-// the link drops in that conversation, the next link finishes it: one copy
-// in Trash, none left in the inbox.
+// the link drops in that conversation, the next link (or, with the server
+// out of reach, the next session) finishes it: one copy in Trash, none left
+// in the inbox.
 TEST(ImapStoreWithoutMoveTest, ADeletionLeavesOneCopyInTrashWhereverTheLinkDrops) {
   struct Case {
     const char* capability;
@@ -401,12 +402,9 @@ TEST(ImapStoreWithoutMoveTest, ADeletionLeavesOneCopyInTrashWhereverTheLinkDrops
     ASSERT_EQ(server.Doveadm("mailbox create -u ana Trash").status, 0);
     TestDir dir;
     int delivered = 0;
-    // Delivers a message and opens a session through a relay that cuts
-    // nothing until told; the walk finds that message alone.
-    const auto deliverAndOpen = [&](CCuttingProxy& proxy, std::string& rId) {
-      ++delivered;
-      const std::string n = std::to_string(delivered);
-      EXPECT_TRUE(server.Deliver("Message-ID: <" + n + "@ejemplo.es>\nFrom: luis@ejemplo.es\nSubject: m" + n + "\n\nHola.\n"));
+    // Opens a session through a relay that cuts nothing until told; the
+    // walk finds the last message delivered alone.
+    const auto open = [&](CCuttingProxy& proxy, std::string& rId) {
       ImapAccount account;
       account.imap = ServerUrl{ServerUrl::eProtocol::Imap, false, CDovecot::kUser, "127.0.0.1",
                                static_cast<std::uint16_t>(proxy.Port())};
@@ -419,6 +417,12 @@ TEST(ImapStoreWithoutMoveTest, ADeletionLeavesOneCopyInTrashWhereverTheLinkDrops
       EXPECT_EQ(store->Next(id, false, rId), CMailStore::eStep::End) << "earlier deletions are out of the walk";
       rId = id;
       return store;
+    };
+    const auto deliverAndOpen = [&](CCuttingProxy& proxy, std::string& rId) {
+      ++delivered;
+      const std::string n = std::to_string(delivered);
+      EXPECT_TRUE(server.Deliver("Message-ID: <" + n + "@ejemplo.es>\nFrom: luis@ejemplo.es\nSubject: m" + n + "\n\nHola.\n"));
+      return open(proxy, rId);
     };
 
     std::size_t conversation = 0;
@@ -445,6 +449,22 @@ TEST(ImapStoreWithoutMoveTest, ADeletionLeavesOneCopyInTrashWhereverTheLinkDrops
       proxy.CutAfter(cut);
       EXPECT_EQ(store->MoveToTrash(id), eStoreResult::Ok) << cut << ": " << store->Error();
       EXPECT_TRUE(proxy.Cut()) << cut << " of " << conversation;
+    }
+    {
+      // The server out of reach once the COPY is made: the deletion counts
+      // as done, the message still in the inbox; the next session, which
+      // deletes it again, finds the copy made.
+      CCuttingProxy unreachable(server.ImapPort(), SIZE_MAX);
+      std::string id;
+      auto store = deliverAndOpen(unreachable, id);
+      unreachable.CutAfter(1);
+      EXPECT_EQ(store->MoveToTrash(id), eStoreResult::Ok) << store->Error();
+      store.reset();
+      CCuttingProxy proxy(server.ImapPort(), SIZE_MAX);
+      std::string again;
+      store = open(proxy, again);
+      EXPECT_EQ(again, id);
+      EXPECT_EQ(store->MoveToTrash(again), eStoreResult::Ok) << store->Error();
     }
 
     std::map<std::string, int> copies;
