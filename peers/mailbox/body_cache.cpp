@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <system_error>
 
 namespace mailbox {
@@ -55,6 +57,8 @@ void CBodyCache::Use(std::uint32_t uidValidity, const std::vector<std::uint32_t>
     m_uidValidity = 0;
     return;
   }
+  m_sizes.clear();
+  m_used = 0;
   for (fs::directory_iterator it(Folder(), ec), end; !ec && it != end; it.increment(ec)) {
     const auto number = Number(it->path().filename().string());
     if (!number) {
@@ -62,14 +66,33 @@ void CBodyCache::Use(std::uint32_t uidValidity, const std::vector<std::uint32_t>
       if (it->path().extension() == ".tmp") ::unlink(it->path().c_str());
       continue;
     }
-    if (!std::binary_search(uids.begin(), uids.end(), *number)) ::unlink(it->path().c_str());
+    struct stat st {};
+    // What is not a plain file (a link) is never read: it goes as well.
+    if (!std::binary_search(uids.begin(), uids.end(), *number) || ::lstat(it->path().c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode)) {
+      ::unlink(it->path().c_str());
+      continue;
+    }
+    m_sizes[*number] = static_cast<std::uint64_t>(st.st_size);
+    m_used += static_cast<std::uint64_t>(st.st_size);
+  }
+  MakeRoom(0, 0);
+}
+
+// Every walk reads the whole inbox, so which messages stay matters less
+// than that the same ones stay from run to run: dropping what was read
+// longest ago would drop, each run, what the next run reads first. The
+// newest mail stays; new mail pushes out the oldest.
+void CBodyCache::MakeRoom(std::uint64_t room, std::uint32_t below) {
+  while (m_used + room > m_limit && !m_sizes.empty() && (below == 0 || m_sizes.begin()->first < below)) {
+    const auto oldest = m_sizes.begin();
+    ::unlink((Folder() / std::to_string(oldest->first)).c_str());
+    m_used -= oldest->second;
+    m_sizes.erase(oldest);
   }
 }
 
-bool CBodyCache::Has(std::uint32_t uid) const {
-  struct stat st {};
-  return m_uidValidity != 0 && ::lstat((Folder() / std::to_string(uid)).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool CBodyCache::Has(std::uint32_t uid) const { return m_uidValidity != 0 && m_sizes.count(uid) != 0; }
 
 std::optional<std::string> CBodyCache::Get(std::uint32_t uid) const {
   if (m_uidValidity == 0) return std::nullopt;
@@ -113,9 +136,21 @@ bool CBodyCache::WriteFile(const fs::path& path, std::string_view bytes) const {
   return ok;
 }
 
-void CBodyCache::Put(std::uint32_t uid, std::string_view bytes) const {
-  if (m_uidValidity == 0 || bytes.size() > kMaxCachedMessage) return;
-  WriteFile(Folder() / std::to_string(uid), bytes);
+void CBodyCache::Put(std::uint32_t uid, std::string_view bytes) {
+  if (m_uidValidity == 0 || bytes.size() > kMaxCachedMessage || bytes.size() > m_limit) return;
+  if (const auto kept = m_sizes.find(uid); kept != m_sizes.end()) {
+    m_used -= kept->second;
+    m_sizes.erase(kept);
+  }
+  MakeRoom(bytes.size(), uid);
+  if (m_used + bytes.size() > m_limit) {
+    ::unlink((Folder() / std::to_string(uid)).c_str());
+    return;
+  }
+  if (WriteFile(Folder() / std::to_string(uid), bytes)) {
+    m_sizes[uid] = bytes.size();
+    m_used += bytes.size();
+  }
 }
 
 std::optional<std::string> CBodyCache::GetNote(std::string_view name) const {
@@ -138,6 +173,23 @@ std::optional<std::string> CBodyCache::GetNote(std::string_view name) const {
 void CBodyCache::PutNote(std::string_view name, std::string_view text) const {
   if (m_root.empty() || !MakeFolders(m_root)) return;
   WriteFile(m_root / (std::string(name) + ".note"), text);
+}
+
+std::optional<std::uint64_t> ParseCacheLimit(std::string_view text) {
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  unsigned shift = 0;
+  switch (text.back()) {
+    case 'K': case 'k': shift = 10; break;
+    case 'M': case 'm': shift = 20; break;
+    case 'G': case 'g': shift = 30; break;
+    default: break;
+  }
+  if (shift) text.remove_suffix(1);
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value > (std::uint64_t{1} << (62 - shift)))
+    return std::nullopt;
+  return value << shift;
 }
 
 }  // namespace mailbox

@@ -1,5 +1,8 @@
 #include "mailbox/imap_protocol.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace mailbox {
 
 SetPtr SetOf(const std::vector<std::uint32_t>& uids) {
@@ -31,6 +34,36 @@ std::time_t TimeOf(const mailimap_date_time* dt) {
   const int zone = dt->dt_zone;  // +hhmm as a number
   const int offset = (zone / 100) * 3600 + (zone % 100) * 60;
   return ::timegm(&tm) - offset;
+}
+
+std::string MessageIdOf(std::string_view header) {
+  constexpr std::string_view kName = "message-id:";
+  for (std::size_t line = 0; line < header.size();) {
+    std::size_t end = header.find('\n', line);
+    if (end == std::string_view::npos) end = header.size();
+    const std::string_view start = header.substr(line, kName.size());
+    const bool named = start.size() == kName.size() &&
+                       std::equal(start.begin(), start.end(), kName.begin(), [](char a, char b) {
+                         return std::tolower(static_cast<unsigned char>(a)) == b;
+                       });
+    if (named) {
+      std::string value(header.substr(line + kName.size(), end - line - kName.size()));
+      // Folded lines go on with a blank.
+      while (end + 1 < header.size() && (header[end + 1] == ' ' || header[end + 1] == '\t')) {
+        const std::size_t next = std::min(header.find('\n', end + 1), header.size());
+        value += header.substr(end + 1, next - end - 1);
+        end = next;
+      }
+      std::string clean;
+      for (char c : value)
+        if (c != '\r' && c != '\n') clean += c == '\t' ? ' ' : c;
+      const std::size_t first = clean.find_first_not_of(' ');
+      if (first == std::string::npos) return {};
+      return clean.substr(first, clean.find_last_not_of(' ') - first + 1);
+    }
+    line = end + 1;
+  }
+  return {};
 }
 
 Fetched FetchedOf(const mailimap_msg_att* att) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace mailbox {
@@ -32,6 +34,11 @@ mailimap_flag_list* FlagList(mailimap_flag* flag);
 
 // An INTERNALDATE as seconds since 1970 UTC; 0 for none.
 std::time_t TimeOf(const mailimap_date_time* dt);
+
+// The Message-ID field's value in a message header (as fetched by
+// HEADER.FIELDS), unfolded and without surrounding blanks; empty when the
+// header has none.
+std::string MessageIdOf(std::string_view header);
 
 struct Fetched {
   std::uint32_t uid = 0;

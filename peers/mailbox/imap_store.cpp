@@ -42,6 +42,17 @@ std::string ServerWords(const mailimap* session) {
   return words;
 }
 
+// Frees a session. One whose link broke is closed without the LOGOUT the
+// library would write to it: a write to a socket the server closed would
+// end the process by SIGPIPE.
+void FreeSession(mailimap* session, bool broken) {
+  if (broken && session->imap_stream) {
+    mailstream_close(session->imap_stream);
+    session->imap_stream = nullptr;
+  }
+  mailimap_free(session);
+}
+
 // Where a measurement asked for the round trips of each session to go.
 void NoteRoundTrips(unsigned count) {
   const char* file = std::getenv("KD_IMAP_ROUND_TRIPS");
@@ -56,12 +67,12 @@ void NoteRoundTrips(unsigned count) {
 }  // namespace
 
 CImapStore::CImapStore(ImapAccount account, std::string password)
-    : m_account(std::move(account)), m_password(std::move(password)), m_cache(m_account.cache) {}
+    : m_account(std::move(account)), m_password(std::move(password)), m_cache(m_account.cache, m_account.cacheLimit) {}
 
 CImapStore::~CImapStore() {
   if (m_session) {
     if (!m_bBroken && m_session->imap_state != MAILIMAP_STATE_DISCONNECTED) Counted(mailimap_logout(m_session));
-    mailimap_free(m_session);
+    FreeSession(m_session, true);
   }
   if (m_nRoundTrips) NoteRoundTrips(m_nRoundTrips);
   std::fill(m_password.begin(), m_password.end(), '\0');
@@ -96,7 +107,7 @@ CImapStore::eOpen CImapStore::Open() {
 
 CImapStore::eOpen CImapStore::Connect() {
   const ServerUrl& url = m_account.imap;
-  if (m_session) mailimap_free(m_session);
+  if (m_session) FreeSession(m_session, m_bBroken);
   m_bBroken = false;
   m_session = mailimap_new(0, nullptr);
   if (!m_session) {
@@ -183,17 +194,65 @@ bool CImapStore::Usable() {
   return true;
 }
 
-std::optional<bool> CImapStore::InInbox(std::uint32_t uid) {
+std::optional<CImapStore::eInInbox> CImapStore::InInbox(std::uint32_t uid) {
   FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
   mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_flags());
   SetPtr set(mailimap_set_new_single(uid));
   clist* raw = nullptr;
   const int r = mailimap_uid_fetch(m_session, set.get(), type.get(), &raw);
   const FetchListPtr result(raw);
   if (!Counted(r)) return std::nullopt;
-  for (clistiter* it = clist_begin(result.get()); it; it = clist_next(it))
-    if (FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it))).uid == uid) return true;
-  return false;
+  for (clistiter* it = clist_begin(result.get()); it; it = clist_next(it)) {
+    const Fetched f = FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it)));
+    if (f.uid == uid) return f.deleted ? eInInbox::Marked : eInInbox::Held;
+  }
+  return eInInbox::Gone;
+}
+
+std::optional<bool> CImapStore::InTrash(std::uint32_t uid) {
+  clist* names = clist_new();
+  char* name = ::strdup("Message-ID");
+  if (!names || !name || clist_append(names, name) != 0) {
+    std::free(name);
+    if (names) clist_free(names);
+    return std::nullopt;
+  }
+  FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
+  mailimap_fetch_type_new_fetch_att_list_add(
+      type.get(), mailimap_fetch_att_new_body_peek_section(mailimap_section_new_header_fields(mailimap_header_list_new(names))));
+  SetPtr set(mailimap_set_new_single(uid));
+  clist* raw = nullptr;
+  int r = mailimap_uid_fetch(m_session, set.get(), type.get(), &raw);
+  const FetchListPtr fetched(raw);
+  if (!Counted(r)) return std::nullopt;
+  std::string messageId;
+  for (clistiter* it = clist_begin(fetched.get()); it; it = clist_next(it)) {
+    const Fetched f = FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it)));
+    if (f.uid == uid && f.body) messageId = MessageIdOf(std::string_view(f.body, f.bodyLength));
+  }
+  // Without a Message-ID nothing tells one copy from another: copying again
+  // may leave two in Trash, never none.
+  if (messageId.empty()) return false;
+  const std::uint32_t validity = m_uidValidity;
+  bool found = false;
+  r = mailimap_examine(m_session, kTrash);
+  if (Counted(r)) {
+    mailimap_search_key* key = mailimap_search_key_new_header(::strdup("Message-ID"), ::strdup(messageId.c_str()));
+    clist* uids = nullptr;
+    r = key ? mailimap_uid_search(m_session, nullptr, key, &uids) : MAILIMAP_ERROR_MEMORY;
+    if (key) mailimap_search_key_free(key);
+    const bool searched = Counted(r);
+    found = searched && uids && clist_count(uids) > 0;
+    if (uids) mailimap_search_result_free(uids);
+    if (!searched) return std::nullopt;
+  } else if (m_bBroken) {
+    return std::nullopt;
+  }  // else no Trash folder yet, so no copy in it
+  // A failed EXAMINE leaves no mailbox open either.
+  if (SelectInbox() != eStoreResult::Ok || m_uidValidity != validity) return std::nullopt;
+  return found;
 }
 
 eStoreResult CImapStore::SelectInbox() {
@@ -212,8 +271,9 @@ eStoreResult CImapStore::SelectInbox() {
 }
 
 // "uidvalidity uidnext exists modseq" and a line "uid seen arrived" a
-// message: what the walk found, kept for the next walk to trust as long as
-// the server's state says nothing changed.
+// message: what the walk found, and the server's state it found it in, for
+// the next walk to trust as it is while that state stays, and to bring up
+// to date by what changed since when it does not.
 std::string CImapStore::ListingNote() const {
   std::ostringstream out;
   out << m_uidValidity << ' ' << m_uidNext << ' ' << m_exists << ' ' << m_modSeq << '\n';
@@ -221,30 +281,111 @@ std::string CImapStore::ListingNote() const {
   return out.str();
 }
 
-bool CImapStore::TakeListingNote(std::uint64_t modSeq) {
-  if (modSeq == 0) return false;
-  const auto note = m_cache.GetNote("inbox");
-  if (!note) return false;
-  std::istringstream in(*note);
-  std::uint32_t validity = 0, next = 0, exists = 0;
-  std::uint64_t seq = 0;
-  if (!(in >> validity >> next >> exists >> seq) || validity != m_uidValidity || next != m_uidNext ||
-      exists != m_exists || seq != modSeq)
-    return false;
-  std::vector<Listed> listing;
-  listing.reserve(exists);
+std::optional<CImapStore::Note> CImapStore::ReadListingNote() const {
+  const auto text = m_cache.GetNote("inbox");
+  if (!text) return std::nullopt;
+  std::istringstream in(*text);
+  Note note;
+  if (!(in >> note.uidValidity >> note.uidNext >> note.exists >> note.modSeq)) return std::nullopt;
   Listed l;
   int seen = 0;
   long long arrived = 0;
   while (in >> l.uid >> seen >> arrived) {
     l.seen = seen != 0;
     l.arrived = static_cast<std::time_t>(arrived);
-    if (!listing.empty() && listing.back().uid >= l.uid) return false;
-    listing.push_back(l);
+    if (!note.listing.empty() && note.listing.back().uid >= l.uid) return std::nullopt;
+    note.listing.push_back(l);
   }
-  if (listing.size() != exists) return false;
+  if (!in.eof() || note.listing.size() > note.exists) return std::nullopt;
+  return note;
+}
+
+eStoreResult CImapStore::ListAll() {
+  m_listing.clear();
+  if (m_exists == 0) return eStoreResult::Ok;
+  FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_flags());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_internaldate());
+  SetPtr all(mailimap_set_new_interval(1, 0));
+  clist* raw = nullptr;
+  const int r = mailimap_uid_fetch(m_session, all.get(), type.get(), &raw);
+  const FetchListPtr result(raw);
+  if (!Counted(r)) return Failed("no se puede leer la lista de la bandeja de entrada", r);
+  for (clistiter* it = clist_begin(result.get()); it; it = clist_next(it)) {
+    const Fetched f = FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it)));
+    // A message already marked for expunging has left the inbox.
+    if (f.uid && !f.deleted) m_listing.push_back({f.uid, f.seen, f.arrived});
+  }
+  std::sort(m_listing.begin(), m_listing.end(), [](const Listed& a, const Listed& b) { return a.uid < b.uid; });
+  return eStoreResult::Ok;
+}
+
+// What changed since the note's mod-sequence comes in one fetch: every
+// message whose flags changed and every new one, as a new message's
+// mod-sequence is past every older one. What left the inbox has no
+// mod-sequence to tell; the count does: the messages the note's state held,
+// plus the new ones, minus those there are now. Only when some are missing
+// does a UID SEARCH ALL say which.
+eStoreResult CImapStore::ListChangesSince(Note& note) {
+  FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_flags());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_internaldate());
+  SetPtr all(mailimap_set_new_interval(1, 0));
+  clist* raw = nullptr;
+  int r = mailimap_uid_fetch_changedsince(m_session, all.get(), type.get(), note.modSeq, &raw);
+  const FetchListPtr result(raw);
+  if (!Counted(r)) return Failed("no se puede leer la lista de la bandeja de entrada", r);
+  std::vector<Listed> changed;
+  std::vector<std::uint32_t> marked;
+  std::uint64_t arrivedSince = 0;
+  for (clistiter* it = clist_begin(result.get()); it; it = clist_next(it)) {
+    const Fetched f = FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it)));
+    if (!f.uid) continue;
+    if (f.uid >= note.uidNext) ++arrivedSince;
+    if (f.deleted) marked.push_back(f.uid);
+    else changed.push_back({f.uid, f.seen, f.arrived});
+  }
+  const auto byUid = [](const Listed& a, const Listed& b) { return a.uid < b.uid; };
+  std::sort(changed.begin(), changed.end(), byUid);
+  std::sort(marked.begin(), marked.end());
+  std::optional<std::vector<std::uint32_t>> present;
+  if (std::uint64_t{note.exists} + arrivedSince != m_exists) {
+    clist* found = nullptr;
+    mailimap_search_key* key = mailimap_search_key_new_all();
+    r = key ? mailimap_uid_search(m_session, nullptr, key, &found) : MAILIMAP_ERROR_MEMORY;
+    if (key) mailimap_search_key_free(key);
+    const bool searched = Counted(r);
+    if (searched) {
+      present.emplace();
+      for (clistiter* it = clist_begin(found); it; it = clist_next(it))
+        present->push_back(*static_cast<const std::uint32_t*>(clist_content(it)));
+      std::sort(present->begin(), present->end());
+    }
+    if (found) mailimap_search_result_free(found);
+    if (!searched) return Failed("no se puede leer la lista de la bandeja de entrada", r);
+  }
+  const auto kept = [&](std::uint32_t uid) {
+    return !std::binary_search(marked.begin(), marked.end(), uid) &&
+           (!present || std::binary_search(present->begin(), present->end(), uid));
+  };
+  std::vector<Listed> listing;
+  listing.reserve(note.listing.size() + changed.size());
+  auto old = note.listing.begin();
+  auto now = changed.begin();
+  while (old != note.listing.end() || now != changed.end()) {
+    Listed next;
+    if (now == changed.end() || (old != note.listing.end() && old->uid < now->uid)) {
+      next = *old++;
+    } else {
+      if (old != note.listing.end() && old->uid == now->uid) ++old;
+      next = *now++;
+    }
+    if (kept(next.uid)) listing.push_back(next);
+  }
   m_listing = std::move(listing);
-  return true;
+  return eStoreResult::Ok;
 }
 
 eStoreResult CImapStore::ListInbox() {
@@ -254,25 +395,19 @@ eStoreResult CImapStore::ListInbox() {
   }
   m_bJustSelected = false;
   m_batch.clear();
-  if (!TakeListingNote(m_modSeq)) {
-    m_listing.clear();
-    if (m_exists > 0) {
-      FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
-      mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
-      mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_flags());
-      mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_internaldate());
-      SetPtr all(mailimap_set_new_interval(1, 0));
-      clist* raw = nullptr;
-      const int r = mailimap_uid_fetch(m_session, all.get(), type.get(), &raw);
-      const FetchListPtr result(raw);
-      if (!Counted(r)) return Failed("no se puede leer la lista de la bandeja de entrada", r);
-      for (clistiter* it = clist_begin(result.get()); it; it = clist_next(it)) {
-        const Fetched f = FetchedOf(static_cast<const mailimap_msg_att*>(clist_content(it)));
-        // A message already marked for expunging has left the inbox.
-        if (f.uid && !f.deleted) m_listing.push_back({f.uid, f.seen, f.arrived});
-      }
-      std::sort(m_listing.begin(), m_listing.end(), [](const Listed& a, const Listed& b) { return a.uid < b.uid; });
-    }
+  std::optional<Note> note;
+  if (m_modSeq) note = ReadListingNote();
+  // A note of another mailbox, or of a server that kept no mod-sequence,
+  // says nothing of this one.
+  if (note && (note->uidValidity != m_uidValidity || note->modSeq == 0 || note->modSeq > m_modSeq)) note.reset();
+  if (note && note->modSeq == m_modSeq && note->uidNext == m_uidNext && note->exists == m_exists) {
+    m_listing = std::move(note->listing);
+  } else {
+    eStoreResult listed = eStoreResult::Failed;
+    if (note) listed = ListChangesSince(*note);
+    // A server that would not say what changed is asked for everything.
+    if (listed != eStoreResult::Ok && !m_bBroken) listed = ListAll();
+    if (listed != eStoreResult::Ok) return listed;
     if (m_modSeq) m_cache.PutNote("inbox", ListingNote());
   }
   std::vector<std::uint32_t> uids;
@@ -411,20 +546,27 @@ eStoreResult CImapStore::CopyOrMove(std::uint32_t uid, const char* folder, bool 
   return Failed(std::string("no se puede pasar el mensaje a ") + folder, 0);
 }
 
-eStoreResult CImapStore::Trash(std::uint32_t uid) {
+eStoreResult CImapStore::Trash(std::uint32_t uid, bool& rCopied) {
   if (mailimap_has_extension(m_session, const_cast<char*>("MOVE"))) return CopyOrMove(uid, kTrash, true);
-  if (const eStoreResult r = CopyOrMove(uid, kTrash, false); r != eStoreResult::Ok) return r;
+  if (!rCopied) {
+    if (const eStoreResult r = CopyOrMove(uid, kTrash, false); r != eStoreResult::Ok) return r;
+    rCopied = true;
+  }
   SetPtr set(mailimap_set_new_single(uid));
   mailimap_store_att_flags* flags = mailimap_store_att_flags_new_add_flags_silent(FlagList(mailimap_flag_new_deleted()));
   const int r = mailimap_uid_store(m_session, set.get(), flags);
   mailimap_store_att_flags_free(flags);
   if (!Counted(r)) return Failed("no se puede quitar el mensaje de la bandeja de entrada", r);
+  return Expunge(uid);
+}
+
+eStoreResult CImapStore::Expunge(std::uint32_t uid) {
   // Without UIDPLUS an EXPUNGE would take every message another client
   // marked too: the mark alone keeps this one out of every walk.
-  if (mailimap_has_uidplus(m_session)) {
-    const int e = mailimap_uid_expunge(m_session, set.get());
-    if (!Counted(e)) return Failed("no se puede quitar el mensaje de la bandeja de entrada", e);
-  }
+  if (!mailimap_has_uidplus(m_session)) return eStoreResult::Ok;
+  SetPtr set(mailimap_set_new_single(uid));
+  const int r = mailimap_uid_expunge(m_session, set.get());
+  if (!Counted(r)) return Failed("no se puede quitar el mensaje de la bandeja de entrada", r);
   return eStoreResult::Ok;
 }
 
@@ -434,7 +576,22 @@ eStoreResult CImapStore::MoveToTrash(std::string_view id) {
   const Listed* listed = Find(id);
   if (!listed) return eStoreResult::Gone;
   const std::uint32_t uid = listed->uid;
-  eStoreResult result = Trash(uid);
+  bool copied = false;
+  // A copy to Trash is noted before it is made, and the note cleared once
+  // the message has left the inbox: a session that ended between the two
+  // (a run killed, a server out of reach) leaves the next one the question
+  // whether Trash holds it already.
+  const bool moves = mailimap_has_extension(m_session, const_cast<char*>("MOVE"));
+  if (!moves) {
+    if (m_cache.GetNote("trash") == Id(uid)) {
+      const std::optional<bool> inTrash = InTrash(uid);
+      if (!inTrash) return Failed("no se puede pasar el mensaje a la papelera", 0);
+      copied = *inTrash;
+    }
+    m_cache.PutNote("trash", Id(uid));
+  }
+  bool known = true;  // the outcome, as opposed to counted as done
+  eStoreResult result = Trash(uid, copied);
   if (result != eStoreResult::Ok && m_bBroken) {
     // The link broke with the command on it: whether the server moved the
     // message is not known. A new link tells; without one the move counts
@@ -443,17 +600,29 @@ eStoreResult CImapStore::MoveToTrash(std::string_view id) {
     // deleted a second time, one believed gone that stayed waits in the
     // inbox for the user.
     const std::string why = m_strError;
+    std::optional<eInInbox> still;
     if (!Usable()) {
       result = eStoreResult::Ok;
-    } else if (const auto still = InInbox(uid); still && !*still) {
+      known = false;
+    } else if (still = InInbox(uid); still == eInInbox::Gone) {
       result = eStoreResult::Ok;
+    } else if (still == eInInbox::Marked) {
+      // Copied and marked: what is left is the expunge.
+      result = Expunge(uid);
     } else if (still) {
-      result = Trash(uid);
-    } else {
-      m_strError = why;
+      // A COPY cut before its answer may have been made: Trash tells.
+      const std::optional<bool> inTrash = copied || moves ? std::optional<bool>(copied) : InTrash(uid);
+      if (inTrash) {
+        copied = *inTrash;
+        result = Trash(uid, copied);
+      } else {
+        still.reset();
+      }
     }
+    if (result != eStoreResult::Ok && !still) m_strError = why;
   }
   if (result != eStoreResult::Ok) return result;
+  if (!moves && known) m_cache.PutNote("trash", "");
   if (const Listed* gone = Find(id)) m_listing.erase(m_listing.begin() + (gone - m_listing.data()));
   return eStoreResult::Ok;
 }

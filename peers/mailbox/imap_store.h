@@ -6,7 +6,8 @@
 // submission server it is appended to Outbox and waits there.
 //
 // A walk lists the inbox in one flag fetch (none at all when the server's
-// CONDSTORE state says nothing changed since the last walk); bodies are
+// CONDSTORE state says nothing changed since the last walk, and of only
+// what changed since the last walk when something did); bodies are
 // fetched in UID ranges, a batch a command, and kept in a local cache. When
 // UIDVALIDITY changes every id changes with it: the inbox is new mail to
 // the caller, never a mass deletion.
@@ -32,6 +33,7 @@ struct ImapAccount {
   std::optional<ServerUrl> submission;
   TlsPolicy tls;
   std::filesystem::path cache;  // the account's cache folder; empty: none
+  std::uint64_t cacheLimit = CBodyCache::kDefaultLimit;  // bytes of messages it keeps at most
 };
 
 class CImapStore final : public CMailStore {
@@ -69,9 +71,19 @@ class CImapStore final : public CMailStore {
   // link leaves every id of the walk naming nothing.
   bool Usable();
   eOpen Connect();
-  // Whether the inbox still holds the message (on a link that works).
-  std::optional<bool> InInbox(std::uint32_t uid);
-  eStoreResult Trash(std::uint32_t uid);
+  // Whether the inbox still holds the message (on a link that works), or
+  // only marked \Deleted, which keeps it out of every walk.
+  enum class eInInbox { Gone, Marked, Held };
+  std::optional<eInInbox> InInbox(std::uint32_t uid);
+  // Whether Trash holds a message of the inbox's Message-ID: what a COPY
+  // whose answer was lost tells. False for a message without one. The
+  // inbox is open again after it.
+  std::optional<bool> InTrash(std::uint32_t uid);
+  // rCopied: whether the COPY of the server's without MOVE is known made,
+  // in which case it is not made again.
+  eStoreResult Trash(std::uint32_t uid, bool& rCopied);
+  // The UID EXPUNGE of one message marked \Deleted, where UIDPLUS has it.
+  eStoreResult Expunge(std::uint32_t uid);
   eStoreResult SelectInbox();
   eStoreResult ListInbox();
   eStoreResult FetchBodiesFrom(std::size_t index);
@@ -82,8 +94,18 @@ class CImapStore final : public CMailStore {
   // The failure of a command, from its libetpan result and the server's words.
   eStoreResult Failed(const std::string& what, int result);
   bool Counted(int result);
+  struct Note {
+    std::uint32_t uidValidity = 0, uidNext = 0, exists = 0;
+    std::uint64_t modSeq = 0;
+    std::vector<Listed> listing;
+  };
   std::string ListingNote() const;
-  bool TakeListingNote(std::uint64_t modSeq);
+  std::optional<Note> ReadListingNote() const;
+  // The whole inbox in one flag fetch.
+  eStoreResult ListAll();
+  // The note's listing brought up to the inbox's state by what changed
+  // since its mod-sequence (CONDSTORE's CHANGEDSINCE).
+  eStoreResult ListChangesSince(Note& note);
 
   ImapAccount m_account;
   std::string m_password;

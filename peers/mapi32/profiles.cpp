@@ -81,6 +81,7 @@ std::optional<Profile> LoadProfile(const fs::path& file, std::string_view name) 
   if (const std::string ca = text.Value(section, "CaFile"); !ca.empty()) profile.caFile = (file.parent_path() / ca).string();
   if (const std::string cache = text.Value(section, "ImapCache"); !cache.empty())
     profile.imapCache = file.parent_path() / cache;
+  profile.imapCacheSize = text.Value(section, "ImapCacheSize");
   profile.plainTextLogin = text.Value(section, "PlainTextLogin") == "1";
   profile.passwordHash = text.Value(section, "Password");
   profile.sender = {text.Value(section, "SenderName"), text.Value(section, "SenderAddress")};

@@ -16,6 +16,7 @@
 //   Smtp=submission://ana@mail.ejemplo.es/ ; optional: without it sent mail waits in Outbox
 //   CaFile=/etc/kelvane/ca.pem             ; optional: else the system's authorities
 //   ImapCache=cache                        ; optional: else under $XDG_CACHE_HOME/kelvane/imap
+//   ImapCacheSize=256M                     ; optional: the cache's bytes of messages at most (K, M, G; 0: none)
 //   PlainTextLogin=1   ; a local test server without TLS only: lets the password go unencrypted
 //   [Contacts:Ana]
 //   Luis Pérez=luis@ejemplo.es       ; display name = address
@@ -49,6 +50,7 @@ struct Profile {
   std::string caFile;
   bool plainTextLogin = false;
   std::filesystem::path imapCache;  // empty: the user's cache folder
+  std::string imapCacheSize;        // as written; empty: the cache's default
 };
 
 // Where the profile file is looked for; empty when no place is known.

@@ -78,7 +78,8 @@ void CCuttingProxy::Serve() {
           break;
         }
         if (side == 1 && !(m_bOnce && m_bCut)) {
-          const std::size_t room = m_limit > fromServer ? m_limit - fromServer : 0;
+          const std::size_t limit = m_limit;
+          const std::size_t room = limit > fromServer ? limit - fromServer : 0;
           if (static_cast<std::size_t>(n) > room) {
             n = static_cast<ssize_t>(room);
             open = false;

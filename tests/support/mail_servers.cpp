@@ -134,9 +134,9 @@ void RemoveFolder(const fs::path& root) {
 
 }  // namespace
 
-CDovecot::CDovecot(bool tls) {
+CDovecot::CDovecot(bool tls, const std::string& capability) {
   m_root = ServerFolder("dovecot", m_why);
-  if (!m_root.empty() && !Start(tls)) Stop();
+  if (!m_root.empty() && !Start(tls, capability)) Stop();
 }
 
 CDovecot::~CDovecot() {
@@ -144,7 +144,7 @@ CDovecot::~CDovecot() {
   RemoveFolder(m_root);
 }
 
-bool CDovecot::Start(bool tls) {
+bool CDovecot::Start(bool tls, const std::string& capability) {
   const fs::path r = m_root;
   if (tls) {
     const Outcome made = Shell("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
@@ -179,6 +179,7 @@ bool CDovecot::Start(bool tls) {
       "service anvil {\n  chroot =\n}\n"
       "service stats {\n  unix_listener stats-reader {\n    user = " + user + "\n  }\n"
       "  unix_listener stats-writer {\n    user = " + user + "\n  }\n}\n";
+  if (!capability.empty()) config += "imap_capability = " + capability + "\n";
   config += tls ? "ssl = yes\nssl_cert = <" + (r / "cert.pem").string() + "\nssl_key = <" + (r / "key.pem").string() + "\n"
                 : std::string("ssl = no\n");
   WriteWholeFile((r / "dovecot.conf").string(), config);
@@ -243,13 +244,14 @@ unsigned CDovecot::UidValidity(const std::string& folder) const {
   return at == std::string::npos ? 0 : static_cast<unsigned>(std::stoul(status.output.substr(at + 12)));
 }
 
-CSmtpSink::CSmtpSink(const std::string& certFile, const std::string& keyFile) {
+CSmtpSink::CSmtpSink(const std::string& certFile, const std::string& keyFile, bool implicitTls) {
   m_root = ServerFolder("smtp", m_why);
   if (m_root.empty()) return;
   m_port = FreeLoopbackPort();
   std::vector<std::string> command = {"/usr/bin/python3", KD_SMTP_SINK_SCRIPT, std::to_string(m_port),
                                       (m_root / "received").string()};
   if (!certFile.empty()) command.insert(command.end(), {certFile, keyFile});
+  if (!certFile.empty() && implicitTls) command.push_back("implicit");
   m_pid = Spawn(command, m_root / "sink.out");
   bool alive = true;
   if (m_pid <= 0 || !Eventually([&] { return !(alive = Alive(m_pid)) || Accepts("127.0.0.1", m_port); }) || !alive) {

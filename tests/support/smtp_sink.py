@@ -2,9 +2,10 @@
 # with the envelope in X-MailFrom and X-RcptTo. Given a certificate and its
 # key, it offers STARTTLS and takes mail only from "ana" with the password
 # "secreto" after it; the user each message came from goes into a file
-# "logins" beside the Maildir.
+# "logins" beside the Maildir. With "implicit" after them, TLS starts with
+# the first byte instead (as on a submissions port).
 #
-#   python3 smtp_sink.py PORT MAILDIR [CERT KEY]
+#   python3 smtp_sink.py PORT MAILDIR [CERT KEY [implicit]]
 import asyncio
 import os
 import ssl
@@ -35,8 +36,13 @@ options = {}
 if len(sys.argv) > 4:
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(sys.argv[3], sys.argv[4])
-    options = dict(tls_context=context, require_starttls=True, authenticator=authenticate, auth_required=True,
-                   auth_require_tls=True)
+    options = dict(authenticator=authenticate, auth_required=True, auth_require_tls=True)
+    if sys.argv[5:6] == ["implicit"]:
+        # Every byte of this port is under TLS, but aiosmtpd counts only a
+        # STARTTLS as TLS when it asks whether a login may be taken.
+        options.update(ssl_context=context, auth_require_tls=False)
+    else:
+        options.update(tls_context=context, require_starttls=True)
 controller = Controller(Recording(maildir), hostname="127.0.0.1", port=port, **options)
 controller.start()
 try:

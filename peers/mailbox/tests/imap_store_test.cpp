@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "mailbox/imap_store.h"
+#include "test_support/cutting_proxy.h"
 #include "test_support/mail_servers.h"
 #include "test_support/shell.h"
 #include "test_support/temp_dir.h"
@@ -226,6 +228,70 @@ TEST_F(ImapStoreTest, TheCacheIsPrivateAndKeepsOnlyWhatTheInboxHolds) {
   EXPECT_FALSE(fs::exists(folder / "1")) << "gone from the inbox, gone from the cache";
 }
 
+// After changes behind the store's back, a walk that starts from the last
+// walk's listing and fetches only what changed since (CONDSTORE) answers as
+// one that lists the whole inbox, and hears far less from the server.
+TEST_F(ImapStoreTest, AWalkOfWhatChangedAnswersAsAWalkOfEverything) {
+  for (int i = 1; i <= 60; ++i) ASSERT_TRUE(m_server.Deliver(Message("m" + std::to_string(i))));
+  const auto flags = [&](const char* how, const char* flag, const char* uid) {
+    return "flags " + std::string(how) + " -u ana " + Quote(flag) + " mailbox INBOX uid " + uid;
+  };
+  struct Round {
+    const char* what;
+    std::vector<std::string> doveadm;
+    int newMail;
+    bool newOneExpunged = false;  // the last new message, before any walk saw it
+  } rounds[] = {
+      {"read elsewhere", {flags("add", "\\Seen", "3"), flags("add", "\\Seen", "40")}, 0},
+      {"unread again", {flags("remove", "\\Seen", "3")}, 0},
+      {"expunged", {"expunge -u ana mailbox INBOX uid 5", "expunge -u ana mailbox INBOX uid 60"}, 0},
+      {"marked for expunging", {flags("add", "\\Deleted", "7")}, 0},
+      {"unmarked", {flags("remove", "\\Deleted", "7")}, 0},
+      {"new mail", {}, 2},
+      {"new mail, one expunged, one read",
+       {"expunge -u ana mailbox INBOX uid 10", flags("add", "\\Seen", "11")}, 1},
+      {"new mail expunged before the walk", {}, 1, true},
+      {"nothing", {}, 0},
+  };
+  struct Seen {
+    std::vector<std::string> all, unread;
+    std::vector<std::time_t> arrived;
+    std::size_t heard = 0;  // the server's bytes during the walk
+    bool operator==(const Seen& o) const { return all == o.all && unread == o.unread && arrived == o.arrived; }
+  };
+  const auto walk = [&](const std::filesystem::path& cache) {
+    CCuttingProxy proxy(m_server.ImapsPort(), SIZE_MAX);
+    ImapAccount account = Account();
+    account.imap.port = static_cast<std::uint16_t>(proxy.Port());
+    account.cache = cache;
+    auto store = Opened(std::move(account));
+    Seen seen;
+    const std::size_t before = proxy.FromServer();
+    seen.all = Walk(*store);
+    seen.unread = Walk(*store, true);
+    seen.heard = proxy.FromServer() - before;
+    for (const std::string& id : seen.all) seen.arrived.push_back(store->DeliveryTime(id));
+    return seen;
+  };
+  walk(m_dir.Root() / "kept");
+  int round = 0;
+  for (const Round& r : rounds) {
+    for (const std::string& command : r.doveadm) ASSERT_EQ(m_server.Doveadm(command).status, 0) << command;
+    for (int i = 0; i < r.newMail; ++i) ASSERT_TRUE(m_server.Deliver(Message("nuevo")));
+    if (r.newOneExpunged) {
+      const unsigned uid = m_server.Messages("INBOX").rbegin()->first;
+      ASSERT_EQ(m_server.Doveadm("expunge -u ana mailbox INBOX uid " + std::to_string(uid)).status, 0);
+    }
+    const Seen since = walk(m_dir.Root() / "kept");
+    const Seen everything = walk(m_dir.Root() / ("fresh" + std::to_string(++round)));
+    EXPECT_TRUE(since == everything) << r.what;
+    EXPECT_EQ(since.all.size(), everything.all.size()) << r.what;
+    EXPECT_LT(since.heard * 3, everything.heard) << r.what << ": " << since.heard << " bytes against " << everything.heard;
+  }
+  const Seen last = walk(m_dir.Root() / "kept");
+  EXPECT_EQ(last.all.size(), 60u) << "64 delivered, 4 expunged";
+}
+
 TEST_F(ImapStoreTest, SentMailGoesBySmtpAndIsFiledInSent) {
   CSmtpSink sink;
   ASSERT_TRUE(sink.Running()) << sink.Why();
@@ -258,9 +324,10 @@ TEST_F(ImapStoreTest, SentMailGoesBySmtpAndIsFiledInSent) {
 namespace mailbox {
 namespace {
 
-// A submission server with STARTTLS and a login: its certificate is checked
-// before the password goes to it, and the password is the session's.
-TEST_F(ImapStoreTest, SubmissionOverStartTlsLogsInWithTheSessionsPassword) {
+// A submission server with STARTTLS or TLS from the first byte
+// (submissions://) and a login: its certificate is checked before the
+// password goes to it, and the password is the session's.
+TEST_F(ImapStoreTest, SubmissionOverTlsLogsInWithTheSessionsPassword) {
   // A second server's certificate, which the account's authority does not vouch for.
   const std::string other = m_dir.Path("other");
   ASSERT_EQ(Shell("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=otro"
@@ -272,16 +339,20 @@ TEST_F(ImapStoreTest, SubmissionOverStartTlsLogsInWithTheSessionsPassword) {
     bool trusted;
     const char* user;
     const char* reason;  // empty: sent
+    bool implicitTls = false;
   } cases[] = {
       {"trusted, the session's password", true, "ana", ""},
       {"a certificate nobody vouches for", false, "ana", "no es de confianza"},
       {"a user the server does not know with that password", true, "luis", "ha rechazado el usuario luis"},
+      {"submissions://, trusted", true, "ana", "", true},
+      {"submissions://, a certificate nobody vouches for", false, "ana", "no es de confianza", true},
   };
   for (const Case& c : cases) {
-    CSmtpSink sink(c.trusted ? m_server.CaFile() : other + ".pem", c.trusted ? m_server.KeyFile() : other + ".key");
+    CSmtpSink sink(c.trusted ? m_server.CaFile() : other + ".pem", c.trusted ? m_server.KeyFile() : other + ".key",
+                   c.implicitTls);
     ASSERT_TRUE(sink.Running()) << sink.Why();
     ImapAccount account = Account();
-    account.submission = ServerUrl{ServerUrl::eProtocol::Submission, false, c.user, "127.0.0.1",
+    account.submission = ServerUrl{ServerUrl::eProtocol::Submission, c.implicitTls, c.user, "127.0.0.1",
                                    static_cast<std::uint16_t>(sink.Port())};
     auto store = Opened(std::move(account));
     OutgoingMail mail;
@@ -300,7 +371,115 @@ TEST_F(ImapStoreTest, SubmissionOverStartTlsLogsInWithTheSessionsPassword) {
     EXPECT_EQ(store->Error().find(CDovecot::kPassword), std::string::npos) << c.what;
     EXPECT_EQ(sink.Received().size(), 0u) << c.what;
   }
-  EXPECT_EQ(m_server.Messages("Sent").size(), 1u) << "only what was sent is filed";
+  EXPECT_EQ(m_server.Messages("Sent").size(), 2u) << "only what was sent is filed";
+}
+
+}  // namespace
+}  // namespace mailbox
+
+namespace mailbox {
+namespace {
+
+// A server that does not announce MOVE: a deletion is a COPY to Trash, a
+// \Deleted mark and, with UIDPLUS, the UID EXPUNGE of that one message
+// (without it the mark alone keeps the message out of every walk). Wherever
+// the link drops in that conversation, the next link (or, with the server
+// out of reach, the next session) finishes it: one copy in Trash, none left
+// in the inbox.
+TEST(ImapStoreWithoutMoveTest, ADeletionLeavesOneCopyInTrashWhereverTheLinkDrops) {
+  struct Case {
+    const char* capability;
+    unsigned commands;  // of a deletion on an unbroken link
+  } cases[] = {
+      {"IMAP4rev1 LITERAL+ SASL-IR ID ENABLE IDLE NAMESPACE CONDSTORE UIDPLUS", 3},
+      {"IMAP4rev1 LITERAL+ SASL-IR ID ENABLE IDLE NAMESPACE CONDSTORE", 2},
+  };
+  for (const Case& c : cases) {
+    // Plain text from 127.0.0.1 to itself, which the server takes as secure:
+    // the relay's byte counts are then the conversation's own.
+    CDovecot server(false, c.capability);
+    ASSERT_TRUE(server.Running()) << server.Why();
+    ASSERT_EQ(server.Doveadm("mailbox create -u ana Trash").status, 0);
+    TestDir dir;
+    int delivered = 0;
+    // Opens a session through a relay that cuts nothing until told; the
+    // walk finds the last message delivered alone.
+    const auto open = [&](CCuttingProxy& proxy, std::string& rId) {
+      ImapAccount account;
+      account.imap = ServerUrl{ServerUrl::eProtocol::Imap, false, CDovecot::kUser, "127.0.0.1",
+                               static_cast<std::uint16_t>(proxy.Port())};
+      account.tls.allowPlainText = true;
+      account.cache = dir.Root() / "cache";
+      auto store = std::make_unique<CImapStore>(std::move(account), CDovecot::kPassword);
+      EXPECT_EQ(store->Open(), CImapStore::eOpen::Ok) << store->Error();
+      std::string id;
+      EXPECT_EQ(store->Next("", false, id), CMailStore::eStep::Found) << store->Error();
+      EXPECT_EQ(store->Next(id, false, rId), CMailStore::eStep::End) << "earlier deletions are out of the walk";
+      rId = id;
+      return store;
+    };
+    const auto deliverAndOpen = [&](CCuttingProxy& proxy, std::string& rId) {
+      ++delivered;
+      const std::string n = std::to_string(delivered);
+      EXPECT_TRUE(server.Deliver("Message-ID: <" + n + "@ejemplo.es>\nFrom: luis@ejemplo.es\nSubject: m" + n + "\n\nHola.\n"));
+      return open(proxy, rId);
+    };
+
+    std::size_t conversation = 0;
+    {
+      CCuttingProxy proxy(server.ImapPort(), SIZE_MAX, true);
+      std::string id;
+      auto store = deliverAndOpen(proxy, id);
+      const std::size_t before = proxy.FromServer();
+      const unsigned trips = store->RoundTrips();
+      ASSERT_EQ(store->MoveToTrash(id), eStoreResult::Ok) << store->Error();
+      EXPECT_EQ(store->RoundTrips() - trips, c.commands) << c.capability;
+      conversation = proxy.FromServer() - before;
+    }
+    ASSERT_GT(conversation, 0u);
+    // Every few bytes of the server's answers, from the first (the COPY made
+    // and its answer lost) to within the last; not its last few bytes, as
+    // the timings the server puts in its answers vary in length (by up to
+    // eight bytes an answer).
+    ASSERT_GT(conversation, 100u);
+    for (std::size_t cut = 1; cut + 48 < conversation; cut += 9) {
+      CCuttingProxy proxy(server.ImapPort(), SIZE_MAX, true);
+      std::string id;
+      auto store = deliverAndOpen(proxy, id);
+      proxy.CutAfter(cut);
+      EXPECT_EQ(store->MoveToTrash(id), eStoreResult::Ok) << cut << ": " << store->Error();
+      EXPECT_TRUE(proxy.Cut()) << cut << " of " << conversation;
+    }
+    {
+      // The server out of reach once the COPY is made: the deletion counts
+      // as done, the message still in the inbox; the next session, which
+      // deletes it again, finds the copy made.
+      CCuttingProxy unreachable(server.ImapPort(), SIZE_MAX);
+      std::string id;
+      auto store = deliverAndOpen(unreachable, id);
+      unreachable.CutAfter(1);
+      EXPECT_EQ(store->MoveToTrash(id), eStoreResult::Ok) << store->Error();
+      store.reset();
+      CCuttingProxy proxy(server.ImapPort(), SIZE_MAX);
+      std::string again;
+      store = open(proxy, again);
+      EXPECT_EQ(again, id);
+      EXPECT_EQ(store->MoveToTrash(again), eStoreResult::Ok) << store->Error();
+    }
+
+    std::map<std::string, int> copies;
+    for (const auto& [uid, text] : server.Messages("Trash")) {
+      const std::size_t at = text.find("Subject: ");
+      ++copies[text.substr(at, text.find('\n', at) - at)];
+    }
+    EXPECT_EQ(copies.size(), static_cast<std::size_t>(delivered)) << c.capability;
+    for (const auto& [subject, count] : copies) EXPECT_EQ(count, 1) << subject << " with " << c.capability;
+    const auto inbox = server.Messages("INBOX");
+    if (c.commands == 3) {
+      EXPECT_TRUE(inbox.empty()) << c.capability;
+    }
+    for (const auto& [uid, text] : inbox) EXPECT_EQ(text.rfind("\\Deleted", 0), 0u) << uid << ": " << text;
+  }
 }
 
 }  // namespace

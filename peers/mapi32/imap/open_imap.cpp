@@ -52,6 +52,14 @@ std::unique_ptr<mailbox::CMailStore> OpenImap(const Profile& profile, std::strin
   account.tls.caFile = profile.caFile;
   account.tls.allowPlainText = profile.plainTextLogin;
   account.cache = CacheFolder(profile, *imap);
+  if (!profile.imapCacheSize.empty()) {
+    const auto limit = mailbox::ParseCacheLimit(profile.imapCacheSize);
+    if (!limit) {
+      rWhy = "ImapCacheSize=" + profile.imapCacheSize + ": hace falta un tamaño como 256M (K, M o G)";
+      return nullptr;
+    }
+    account.cacheLimit = *limit;
+  }
   auto store = std::make_unique<mailbox::CImapStore>(std::move(account), cp1252::ToUtf8(password));
   switch (store->Open()) {
     case mailbox::CImapStore::eOpen::Ok: return store;

@@ -3,6 +3,8 @@
 // profile names an account on a private Dovecot and an SMTP sink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -157,13 +159,36 @@ TEST_F(ImapMailSync, ANewUidValidityDeletesNothingAndDoublesNothing) {
   EXPECT_EQ(Records(CAT_INBOX).size(), 5u);
 }
 
+// A cache smaller than the inbox keeps the newest mail within its size; the
+// runs' outcome is the same as with every message cached.
+TEST_F(ImapMailSync, TheCacheKeepsWithinTheProfilesSize) {
+  WriteProfile("ImapCacheSize=3K\n");
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Sync(), "19\t\n" + kRunOk) << run;
+    EXPECT_EQ(Records(CAT_INBOX).size(), 5u) << run;
+    std::uintmax_t bytes = 0;
+    std::vector<std::string> uids;
+    for (const auto& entry : fs::recursive_directory_iterator(m_dir.Root() / "desktop" / "cache")) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && name.find_first_not_of("0123456789") == std::string::npos) {
+        bytes += entry.file_size();
+        uids.push_back(name);
+      }
+    }
+    EXPECT_GT(bytes, 0u) << run;
+    EXPECT_LE(bytes, 3072u) << run;
+    EXPECT_NE(std::find(uids.begin(), uids.end(), "5"), uids.end()) << "the newest message is kept";
+    EXPECT_EQ(std::find(uids.begin(), uids.end(), "1"), uids.end()) << "the oldest is not";
+  }
+}
+
 // A logon that fails (the password refused, the certificate not trusted,
 // nobody listening) ends the run before any mail moves: the conduit's own
 // account of it in the log, with the library's reason beside it, and one
 // line on the error stream that gives both. The password is nowhere.
 TEST_F(ImapMailSync, AFailedLogonFailsTheRunWithItsReason) {
   AddRecord(CAT_OUTBOX, Outgoing(HH_NORMAL, "Hola", "luis@ejemplo.es"));
-  enum class eProfile { AsIs, WithoutCaFile, ClosedPort };
+  enum class eProfile { AsIs, WithoutCaFile, ClosedPort, BadCacheSize };
   struct Case {
     const char* what;
     const char* password;
@@ -173,10 +198,11 @@ TEST_F(ImapMailSync, AFailedLogonFailsTheRunWithItsReason) {
       {"wrong password", "equivocada", eProfile::AsIs, "ha rechazado el usuario ana o su clave"},
       {"untrusted certificate", CDovecot::kPassword, eProfile::WithoutCaFile, "no es de confianza"},
       {"server unreachable", CDovecot::kPassword, eProfile::ClosedPort, "no se puede conectar con imaps://127.0.0.1:"},
+      {"a cache size that is none", CDovecot::kPassword, eProfile::BadCacheSize, "ImapCacheSize=mucho: hace falta"},
   };
   for (const Case& c : cases) {
     WriteSettings("mapi32", "Ana", c.password);
-    WriteProfile();
+    WriteProfile(c.profile == eProfile::BadCacheSize ? "ImapCacheSize=mucho\n" : "");
     std::string profile = ReadWholeFile(m_dir.Path("desktop/mapi32.ini"));
     if (c.profile == eProfile::WithoutCaFile) {
       const std::size_t at = profile.find("CaFile=");

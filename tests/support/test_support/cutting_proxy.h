@@ -17,6 +17,10 @@ class CCuttingProxy {
   CCuttingProxy(const CCuttingProxy&) = delete;
   CCuttingProxy& operator=(const CCuttingProxy&) = delete;
 
+  // Moves the cut to `more` bytes of the server past what it relayed so
+  // far: a cut at a command chosen while the link is quiet.
+  void CutAfter(std::size_t more) { m_limit = m_nFromServer + more; }
+
   int Port() const { return m_port; }
   bool Cut() const { return m_bCut; }
   // The server's bytes relayed so far.
@@ -26,7 +30,7 @@ class CCuttingProxy {
   void Serve();
 
   int m_targetPort;
-  std::size_t m_limit;
+  std::atomic<std::size_t> m_limit;
   bool m_bOnce;
   int m_listener = -1;
   int m_port = 0;

@@ -21,8 +21,10 @@ class CDovecot {
   static constexpr const char* kUser = "ana";
   static constexpr const char* kPassword = "secreto";
 
-  // tls false: a server that offers no TLS at all.
-  explicit CDovecot(bool tls = true);
+  // tls false: a server that offers no TLS at all. capability: when given,
+  // what the server announces after login instead of its own list (it
+  // still understands every command it has).
+  explicit CDovecot(bool tls = true, const std::string& capability = "");
   ~CDovecot();
   CDovecot(const CDovecot&) = delete;
   CDovecot& operator=(const CDovecot&) = delete;
@@ -51,7 +53,7 @@ class CDovecot {
   void Stop();
 
  private:
-  bool Start(bool tls);
+  bool Start(bool tls, const std::string& capability);
 
   std::filesystem::path m_root;
   std::string m_why;
@@ -62,9 +64,10 @@ class CDovecot {
 
 class CSmtpSink {
  public:
-  // With a certificate and its key: STARTTLS, and mail only from "ana"
-  // with the password "secreto" after it. Without: neither.
-  explicit CSmtpSink(const std::string& certFile = "", const std::string& keyFile = "");
+  // With a certificate and its key: STARTTLS (or, implicitTls, TLS from
+  // the first byte), and mail only from "ana" with the password "secreto"
+  // over it. Without: neither.
+  explicit CSmtpSink(const std::string& certFile = "", const std::string& keyFile = "", bool implicitTls = false);
   ~CSmtpSink();
   CSmtpSink(const CSmtpSink&) = delete;
   CSmtpSink& operator=(const CSmtpSink&) = delete;
