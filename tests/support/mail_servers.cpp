@@ -136,7 +136,14 @@ void RemoveFolder(const fs::path& root) {
 
 CDovecot::CDovecot(bool tls, const std::string& capability) {
   m_root = ServerFolder("dovecot", m_why);
-  if (!m_root.empty() && !Start(tls, capability)) Stop();
+  // A port found free can be taken by another test's server before this one
+  // binds it; a master that could not listen is tried again on new ports.
+  for (int attempt = 0; !m_root.empty() && attempt < 3; ++attempt) {
+    if (Start(tls, capability)) return;
+    const bool died = m_pid == -1;
+    Stop();
+    if (!died) return;
+  }
 }
 
 CDovecot::~CDovecot() {
@@ -247,18 +254,21 @@ unsigned CDovecot::UidValidity(const std::string& folder) const {
 CSmtpSink::CSmtpSink(const std::string& certFile, const std::string& keyFile, bool implicitTls) {
   m_root = ServerFolder("smtp", m_why);
   if (m_root.empty()) return;
-  m_port = FreeLoopbackPort();
-  std::vector<std::string> command = {"/usr/bin/python3", KD_SMTP_SINK_SCRIPT, std::to_string(m_port),
-                                      (m_root / "received").string()};
-  if (!certFile.empty()) command.insert(command.end(), {certFile, keyFile});
-  if (!certFile.empty() && implicitTls) command.push_back("implicit");
-  m_pid = Spawn(command, m_root / "sink.out");
-  bool alive = true;
-  if (m_pid <= 0 || !Eventually([&] { return !(alive = Alive(m_pid)) || Accepts("127.0.0.1", m_port); }) || !alive) {
+  // As for the server: a sink that could not listen is tried on a new port.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    m_port = FreeLoopbackPort();
+    std::vector<std::string> command = {"/usr/bin/python3", KD_SMTP_SINK_SCRIPT, std::to_string(m_port),
+                                        (m_root / "received").string()};
+    if (!certFile.empty()) command.insert(command.end(), {certFile, keyFile});
+    if (!certFile.empty() && implicitTls) command.push_back("implicit");
+    m_pid = Spawn(command, m_root / "sink.out");
+    bool alive = true;
+    if (m_pid > 0 && Eventually([&] { return !(alive = Alive(m_pid)) || Accepts("127.0.0.1", m_port); }) && alive) return;
     if (!alive) m_pid = -1;
     m_why = "the SMTP sink does not answer (is python3-aiosmtpd installed?): " +
             ReadWholeFile((m_root / "sink.out").string());
     StopChild(m_pid);
+    if (alive) return;
   }
 }
 
