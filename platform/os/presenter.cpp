@@ -35,6 +35,10 @@ const char* g_pszNoPresenter = "no hay pantalla (DISPLAY) ni terminal.";
 
 // Chosen once, at the first dialog, and kept for the life of the process.
 os_ui::IPresenter* ChosenPresenter() {
+#if defined(_WIN32)
+  // The system shows dialogs itself there; no module is loaded by name for it.
+  return nullptr;
+#endif
   static os_ui::IPresenter* const chosen = []() -> os_ui::IPresenter* {
     if (HasDisplay()) {
       if (os_ui::IPresenter* window = LoadPresenter(os_ui::kWindowPresenterModule)) return window;
