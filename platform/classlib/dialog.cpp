@@ -268,6 +268,22 @@ int CDialog::RunSystemDialog(const CDialogTemplate& dialogTemplate) {
   return static_cast<int>(result);  // -1 as well when the system could not make the dialog
 }
 
+void CDialog::AttachSystemDialog(HWND hDlg, const CDialogTemplate& controls) {
+  m_bEnded = false;
+  m_nModalResult = -1;
+  m_nFocusId = 0;
+  m_bCentered = false;
+  CreateControls(controls);
+  m_hWnd = hDlg;
+  for (const std::unique_ptr<CWnd>& control : m_controls)
+    if (control->m_nID != -1) control->m_hWnd = ::GetDlgItem(hDlg, control->m_nID);
+}
+
+void CDialog::DetachSystemDialog() {
+  CSystemDialog::Detach(*this);
+  m_controls.clear();
+}
+
 CWnd* CDialog::ControlOf(HWND hWnd) const {
   if (!hWnd) return nullptr;
   for (const std::unique_ptr<CWnd>& control : m_controls)

@@ -83,6 +83,13 @@ class KD_CLASSLIB_API CDialog : public CWnd {
   virtual const CDialogTemplate* GetTemplate() const;
   // The module whose templates the dialog's number names.
   HMODULE ResourceModule() const { return m_hResources; }
+#if defined(_WIN32)
+  // Ties the dialog to a window the system made from a template of its own
+  // (the system's file dialog): the controls come from this template, each
+  // with the system's control of its id; Detach lets them go.
+  void AttachSystemDialog(HWND hDlg, const CDialogTemplate& controls);
+  void DetachSystemDialog();
+#endif
 
   // Runs the handler of the first entry of the map for this command.
   template <class T, std::size_t N>

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/system_dialogs.h"
 #include "test_support/temp_dir.h"
 #include "unlaunch.h"
 
@@ -73,11 +74,8 @@ class CPerson {
   // A box of this process: the other test programs of the Wine session
   // share its desktop, and their dialogs are not the launcher's.
   static HWND OwnBox() {
-    for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w; w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
-      DWORD process = 0;
-      GetWindowThreadProcessId(w, &process);
-      if (process == GetCurrentProcessId()) return w;
-    }
+    for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w; w = FindWindowExA(nullptr, w, "#32770", nullptr))
+      if (OfThisProcess(w)) return w;
     return nullptr;
   }
 

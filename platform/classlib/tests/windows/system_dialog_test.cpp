@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "classlib/cp1252_literal.h"
 #include "classlib/data_exchange.h"
 #include "classlib/dialog.h"
+#include "test_support/system_dialogs.h"
 
 namespace {
 
@@ -71,56 +71,13 @@ class CAccountDlg : public CDialog {
   }
 };
 
-std::wstring ItemText(HWND hDlg, int id) {
-  wchar_t text[256] = L"";
-  GetDlgItemTextW(hDlg, id, text, 256);
-  return text;
-}
+std::wstring ItemText(HWND hDlg, int id) { return DialogItemText(hDlg, id); }
+void Click(HWND hDlg, int id) { ClickButton(hDlg, id); }
 
-bool OfThisProcess(HWND hWnd) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(hWnd, &process);
-  return process == GetCurrentProcessId();
-}
-
-// Waits up to 20 seconds for a visible window of the system's dialog class
-// with this owner (null: a top-level dialog with this caption). Only this
-// process's: the other test programs of the session share its desktop.
-HWND WaitForDialog(HWND owner, const wchar_t* caption) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", caption); w;
-         w = FindWindowExW(nullptr, w, L"#32770", caption))
-      if (OfThisProcess(w) && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == owner) return w;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return nullptr;
-}
-
-// The person at the screen: once the dialog is up, acts on it through the
-// system's messages from a thread of its own, as input reaches a window.
-class CPerson {
+class CPerson : public CDialogPerson {
  public:
-  explicit CPerson(std::function<void(HWND)> act)
-      : m_thread([this, act = std::move(act)] {
-          if (HWND hDlg = WaitForDialog(nullptr, kCaption)) {
-            m_found = true;
-            act(hDlg);
-          }
-        }) {}
-  ~CPerson() { Found(); }
-  // Whether the dialog came up, once the person is done.
-  bool Found() {
-    if (m_thread.joinable()) m_thread.join();
-    return m_found;
-  }
-
- private:
-  std::atomic<bool> m_found{false};
-  std::thread m_thread;
+  explicit CPerson(std::function<void(HWND)> act) : CDialogPerson(kCaption, std::move(act)) {}
 };
-
-void Click(HWND hDlg, int id) { SendMessageW(GetDlgItem(hDlg, id), BM_CLICK, 0, 0); }
 
 // What the person saw of the dialog before acting.
 struct CSeen {
