@@ -80,14 +80,25 @@ IPresenter* MessageBoxPresenter() {
   return g_nDialogsUp > 0 ? ChosenPresenter() : nullptr;
 }
 
+#if defined(_WIN32)
+// The cursor the wait cursor replaced, while it shows on the system's screen.
+HCURSOR g_hCursorBeforeWait = nullptr;
+#endif
+
 void BeginWaitCursor() {
   if (g_nWaitDepth++ > 0) return;
   if (IPresenter* presenter = WaitCursorPresenter()) presenter->SetWaitCursor(true);
+#if defined(_WIN32)
+  else g_hCursorBeforeWait = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+#endif
 }
 
 void EndWaitCursor() {
   if (g_nWaitDepth == 0 || --g_nWaitDepth > 0) return;
   if (IPresenter* presenter = WaitCursorPresenter()) presenter->SetWaitCursor(false);
+#if defined(_WIN32)
+  else SetCursor(g_hCursorBeforeWait ? g_hCursorBeforeWait : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+#endif
 }
 
 }  // namespace os_ui

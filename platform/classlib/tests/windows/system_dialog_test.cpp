@@ -201,4 +201,19 @@ TEST(SystemDialog, ATextOverItsLimitIsRefusedInABoxOwnedByTheDialogWhichStaysOpe
   EXPECT_EQ(dialog.m_strName, "Corto");
 }
 
+// Without a presenter the wait cursor is the system's, for as long as the
+// outermost one lives.
+TEST(SystemDialog, TheWaitCursorIsTheSystemsWhileItLives) {
+  const HCURSOR wait = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT));
+  const HCURSOR before = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+  {
+    CWaitCursor outer;
+    EXPECT_EQ(GetCursor(), wait);
+    { CWaitCursor inner; }
+    EXPECT_EQ(GetCursor(), wait) << "the inner one leaves the outer one's";
+  }
+  EXPECT_NE(GetCursor(), wait);
+  SetCursor(before);
+}
+
 }  // namespace
