@@ -57,35 +57,51 @@ function(kd_add_import_library target def)
   add_dependencies(${target} ${target}_import_library)
 endfunction()
 
-# kd_string_resources(<target> TABLE <strings.cpp> IDS <resource.h>)
-# On Windows: the module's string table (its StringResource entries, ids
-# named in the header) also becomes the module's RT_STRING resources, so that
-# the system's LoadStringA finds the very texts the class library's tables
-# hold. The texts are written once, in the table; this makes the resource
-# script from it whenever either file changes.
+# kd_string_resources(<target> TABLE <strings.cpp> IDS <ids.h>)
+# On Windows: the module's string table (its {ID, CP1252("...")} entries, a
+# text possibly split into adjacent literals over several lines) also
+# becomes the module's RT_STRING resources, so that the system's LoadStringA
+# finds the very texts the class library's tables hold. The ids are read
+# from the header in any of the forms the modules write them: "#define ID 1",
+# "ID = 1," of an enum, "constexpr UINT ID = 1;". The texts are written once,
+# in the table; this makes the resource script from it whenever either file
+# changes, and stops when an entry of the table is not understood.
 function(kd_string_resources target)
   cmake_parse_arguments(ARG "" "TABLE;IDS" "" ${ARGN})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_TABLE} ${ARG_IDS})
-  file(STRINGS ${ARG_IDS} defines REGEX "^#define [A-Z_0-9]+ [0-9]+$")
+  file(READ ${ARG_IDS} ids)
+  string(REGEX MATCHALL "[A-Z][A-Z_0-9]*[ \t]+=?[ \t]*[0-9]+" defines "${ids}")
   foreach(define ${defines})
-    string(REGEX REPLACE "^#define ([A-Z_0-9]+) ([0-9]+)$" "\\1;\\2" pair "${define}")
+    string(REGEX REPLACE "^([A-Z][A-Z_0-9]*)[ \t]+=?[ \t]*([0-9]+)$" "\\1;\\2" pair "${define}")
     list(GET pair 0 name)
     list(GET pair 1 value)
     set(id_${name} ${value})
   endforeach()
-  file(STRINGS ${ARG_TABLE} entries REGEX "^ *{[A-Z_0-9]+, CP1252\\(\".*\"\\)},$" ENCODING UTF-8)
-  if(NOT entries)
-    message(FATAL_ERROR "kd_string_resources: no {ID, CP1252(\"...\")} entries in ${ARG_TABLE}")
+  # A text may hold ';', which would split a CMake list: it is carried as a
+  # control character no text holds until the script is written.
+  string(ASCII 1 semicolon)
+  file(READ ${ARG_TABLE} table)
+  string(REPLACE ";" "${semicolon}" table "${table}")
+  set(literal "\"[^\"]*\"")
+  string(REGEX MATCHALL "{[A-Z][A-Z_0-9]*,[ \n]*CP1252\\(${literal}([ \n]*${literal})*\\)}" entries "${table}")
+  string(REGEX MATCHALL "CP1252\\(" openings "${table}")
+  list(LENGTH entries found)
+  list(LENGTH openings written)
+  if(found EQUAL 0 OR NOT found EQUAL written)
+    message(FATAL_ERROR "kd_string_resources: ${written} texts in ${ARG_TABLE}, ${found} of them understood")
   endif()
   # Spanish (modern sort), the language of every text of the system.
   set(script "#pragma code_page(65001)\nLANGUAGE 10, 3\nSTRINGTABLE\nBEGIN\n")
   foreach(entry ${entries})
-    string(REGEX REPLACE "^ *{([A-Z_0-9]+), CP1252\\((\".*\")\\)},$" "\\1;\\2" pair "${entry}")
+    string(REGEX REPLACE "^{([A-Z][A-Z_0-9]*),[ \n]*CP1252\\((.*)\\)}$" "\\1;\\2" pair "${entry}")
     list(GET pair 0 name)
     list(GET pair 1 text)
     if(NOT DEFINED id_${name})
       message(FATAL_ERROR "kd_string_resources: ${name} is not defined in ${ARG_IDS}")
     endif()
+    # A resource script joins no adjacent literals.
+    string(REGEX REPLACE "\"[ \n]*\"" "" text "${text}")
+    string(REPLACE "${semicolon}" ";" text "${text}")
     string(APPEND script "  ${id_${name}} ${text}\n")
   endforeach()
   string(APPEND script "END\n")

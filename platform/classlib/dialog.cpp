@@ -9,6 +9,9 @@
 #include "os/host_ext.h"
 #include "os/win32.h"
 #include "os/presenter.h"
+#if defined(_WIN32)
+#include "classlib/windows/dialog_block.h"
+#endif
 
 namespace {
 
@@ -179,6 +182,118 @@ class CDialog::CSession final : public os_ui::IDialogSession {
   os_ui::DialogLayout m_layout;
 };
 
+#if defined(_WIN32)
+// The dialog while the system shows it: the dialog procedure hands the
+// system's notifications to the dialog's code, and ties the dialog and its
+// controls to their system windows for as long as those exist. As in the
+// presenters' sessions, no exception of the dialog's code crosses into the
+// system: the dialog ends with -1 instead.
+class CDialog::CSystemDialog {
+ public:
+  static INT_PTR CALLBACK Proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+      auto* dialog = reinterpret_cast<CDialog*>(lParam);
+      SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
+      Attach(*dialog, hDlg);
+      BOOL systemFocus = FALSE;
+      Guarded(*dialog, [&] {
+        dialog->PreInitDialog();
+        systemFocus = dialog->OnInitDialog();
+      });
+      return systemFocus;  // TRUE: the system focuses the first control that takes it
+    }
+    auto* dialog = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hDlg, DWLP_USER));
+    if (!dialog) return FALSE;
+    switch (message) {
+      case WM_COMMAND:
+        if (!dialog->m_bEnded) Guarded(*dialog, [&] { dialog->OnCommand(LOWORD(wParam), HIWORD(wParam)); });
+        return TRUE;
+      case WM_PAINT:
+        Guarded(*dialog, [&] { dialog->OnPaint(); });
+        return FALSE;  // the system still paints the dialog
+      case WM_DESTROY:
+        // The controls' windows go after their dialog's, so they still
+        // answer here, as they do in OnDestroy elsewhere.
+        Guarded(*dialog, [&] { dialog->OnDestroy(); });
+        Detach(*dialog);
+        SetWindowLongPtrW(hDlg, DWLP_USER, 0);
+        return FALSE;
+      default:
+        return FALSE;
+    }
+  }
+
+  // The system makes the controls in the template's order, which is the
+  // order of its child windows; a control whose window does not carry its
+  // id stays without one.
+  static void Attach(CDialog& dialog, HWND hDlg) {
+    dialog.m_hWnd = hDlg;
+    HWND child = ::GetWindow(hDlg, GW_CHILD);
+    for (const std::unique_ptr<CWnd>& control : dialog.m_controls) {
+      if (!child) break;
+      if (static_cast<WORD>(::GetDlgCtrlID(child)) == static_cast<WORD>(control->m_nID)) control->m_hWnd = child;
+      child = ::GetWindow(child, GW_HWNDNEXT);
+    }
+  }
+
+  static void Detach(CDialog& dialog) {
+    dialog.m_hWnd = nullptr;
+    for (const std::unique_ptr<CWnd>& control : dialog.m_controls) control->m_hWnd = nullptr;
+  }
+
+ private:
+  template <typename Action>
+  static void Guarded(CDialog& dialog, Action action) noexcept {
+    try {
+      action();
+    } catch (...) {
+      dialog.EndDialog(-1);
+    }
+  }
+};
+
+int CDialog::RunSystemDialog(const CDialogTemplate& dialogTemplate) {
+  m_bEnded = false;
+  m_nModalResult = -1;
+  m_nFocusId = 0;
+  m_bCentered = AutoCenter(dialogTemplate);
+  m_strText = dialogTemplate.lpszCaption;
+  CreateControls(dialogTemplate);
+  const std::vector<WORD> block = kd_win::BuildDialogBlock(dialogTemplate, m_bCentered);
+  const HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
+  const INT_PTR result = DialogBoxIndirectParamW(m_hResources, reinterpret_cast<LPCDLGTEMPLATEW>(block.data()), owner,
+                                                 &CSystemDialog::Proc, reinterpret_cast<LPARAM>(this));
+  CSystemDialog::Detach(*this);
+  m_controls.clear();
+  return static_cast<int>(result);  // -1 as well when the system could not make the dialog
+}
+
+void CDialog::AttachSystemDialog(HWND hDlg, const CDialogTemplate& controls) {
+  m_bEnded = false;
+  m_nModalResult = -1;
+  m_nFocusId = 0;
+  m_bCentered = false;
+  CreateControls(controls);
+  m_hWnd = hDlg;
+  for (const std::unique_ptr<CWnd>& control : m_controls)
+    if (control->m_nID != -1) control->m_hWnd = ::GetDlgItem(hDlg, control->m_nID);
+}
+
+void CDialog::DetachSystemDialog() {
+  CSystemDialog::Detach(*this);
+  m_controls.clear();
+}
+
+CWnd* CDialog::ControlOf(HWND hWnd) const {
+  if (!hWnd) return nullptr;
+  for (const std::unique_ptr<CWnd>& control : m_controls)
+    if (control->m_hWnd == hWnd) return control.get();
+  return nullptr;
+}
+#else
+CWnd* CDialog::ControlOf(HWND) const { return nullptr; }
+#endif
+
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd, HMODULE hResources)
@@ -195,6 +310,9 @@ int CDialog::DoModal() {
   const CDialogTemplate* dialogTemplate = GetTemplate();
   if (!dialogTemplate) return -1;
   os_ui::IPresenter* presenter = os_ui::DialogPresenter();
+#if defined(_WIN32)
+  if (!presenter) return RunSystemDialog(*dialogTemplate);
+#endif
   if (!presenter) {
     std::fprintf(stderr, "No se puede mostrar \"%s\": %s\n",
                  cp1252::ToUtf8(dialogTemplate->lpszCaption ? dialogTemplate->lpszCaption : "").c_str(),
@@ -250,6 +368,9 @@ void CDialog::FocusFirstTabStop() {
 
 void CDialog::EndDialog(int nResult) {
   m_nModalResult = nResult;
+#if defined(_WIN32)
+  if (m_hWnd) ::EndDialog(m_hWnd, nResult);
+#endif
   if (m_bEnded) return;
   m_bEnded = true;
   Changed();
@@ -295,7 +416,24 @@ void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
   if (pWndCtrl) pWndCtrl->SetFocus();
 }
 
-void CDialog::CenterWindow(CWnd*) {
+void CDialog::CenterWindow(CWnd* pAlternateOwner) {
+#if defined(_WIN32)
+  if (m_hWnd) {
+    const HWND owner = pAlternateOwner && pAlternateOwner->GetSafeHwnd() ? pAlternateOwner->GetSafeHwnd()
+                                                                          : ::GetWindow(m_hWnd, GW_OWNER);
+    RECT area{};
+    if (!owner || !GetWindowRect(owner, &area)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT own{};
+    GetWindowRect(m_hWnd, &own);
+    const int x = area.left + ((area.right - area.left) - (own.right - own.left)) / 2;
+    const int y = area.top + ((area.bottom - area.top) - (own.bottom - own.top)) / 2;
+    SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bCentered = true;
+    return;
+  }
+#else
+  (void)pAlternateOwner;  // this host's presenters centre over the parent they know
+#endif
   if (m_bCentered) return;
   m_bCentered = true;
   Changed();

@@ -4,6 +4,11 @@
 // person's actions to OnCommand until EndDialog; then OnDestroy runs and the
 // controls go. Data exchange (DoDataExchange, UpdateData) moves values
 // between member variables and controls.
+//
+// On Windows the system shows the dialog, from the template made into its
+// in-memory form (classlib/windows/dialog_block.h), and the notifications
+// of its controls are the commands; a presenter a test installs takes its
+// place.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -78,6 +83,13 @@ class KD_CLASSLIB_API CDialog : public CWnd {
   virtual const CDialogTemplate* GetTemplate() const;
   // The module whose templates the dialog's number names.
   HMODULE ResourceModule() const { return m_hResources; }
+#if defined(_WIN32)
+  // Ties the dialog to a window the system made from a template of its own
+  // (the system's file dialog): the controls come from this template, each
+  // with the system's control of its id; Detach lets them go.
+  void AttachSystemDialog(HWND hDlg, const CDialogTemplate& controls);
+  void DetachSystemDialog();
+#endif
 
   // Runs the handler of the first entry of the map for this command.
   template <class T, std::size_t N>
@@ -97,7 +109,14 @@ class KD_CLASSLIB_API CDialog : public CWnd {
   HMODULE m_hResources;
   class CSession;
   friend class CSession;
+  class CSystemDialog;
+  friend class CSystemDialog;
   friend class CWnd;
+
+  // The control whose system window this is; null for none of them.
+  CWnd* ControlOf(HWND hWnd) const;
+  // DoModal on Windows without an installed presenter.
+  int RunSystemDialog(const CDialogTemplate& dialogTemplate);
 
   void CreateControls(const CDialogTemplate& dialogTemplate);
   void FocusFirstTabStop();

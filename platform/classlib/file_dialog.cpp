@@ -7,6 +7,10 @@
 #include "classlib/path_text.h"
 #include "os/win32.h"
 #include "os/paths.h"
+#include "os/presenter.h"
+#if defined(_WIN32)
+#include "classlib/windows/dialog_block.h"
+#endif
 
 namespace {
 
@@ -146,8 +150,86 @@ const CDialogTemplate* CFileDialog::GetTemplate() const {
 
 int CFileDialog::DoModal() {
   m_strFolder.Empty();
+#if defined(_WIN32)
+  if (!os_ui::DialogPresenter()) return RunSystemFileDialog();
+#endif
   return CDialog::DoModal();
 }
+
+#if defined(_WIN32)
+namespace {
+
+constexpr const wchar_t* kDialogProperty = L"KdFileDialog";
+
+}  // namespace
+
+int CFileDialog::RunSystemFileDialog() {
+  const CDialogTemplate* custom = (m_ofn.Flags & OFN_ENABLETEMPLATE) ? GetTemplate() : nullptr;
+  if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && !custom) return -1;
+  OPENFILENAMEA ofn = m_ofn;
+  // The classic dialog: a hook without OFN_EXPLORER.
+  ofn.Flags &= ~static_cast<DWORD>(OFN_ENABLETEMPLATE | OFN_EXPLORER);
+  ofn.Flags |= OFN_ENABLEHOOK;
+  ofn.lpfnHook = &CFileDialog::SystemHook;
+  ofn.lCustData = reinterpret_cast<LPARAM>(this);
+  ofn.hwndOwner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
+  HGLOBAL memory = nullptr;
+  if (custom) {
+    const std::vector<WORD> block = kd_win::BuildDialogBlock(*custom, false);
+    memory = GlobalAlloc(GMEM_FIXED, block.size() * sizeof(WORD));
+    if (!memory) return -1;
+    std::memcpy(memory, block.data(), block.size() * sizeof(WORD));  // a fixed block's handle is its address
+    ofn.Flags |= OFN_ENABLETEMPLATEHANDLE;
+    ofn.hInstance = static_cast<HINSTANCE>(memory);
+    ofn.lpTemplateName = nullptr;
+  }
+  // The classic dialog browses by moving the process's current folder, and
+  // GetOpenFileName leaves it where the person went (OFN_NOCHANGEDIR is
+  // for the save dialog only): it is put back here.
+  char current[MAX_PATH * 4];
+  const DWORD currentLength = GetCurrentDirectoryA(sizeof current, current);
+  const BOOL chosen = GetOpenFileNameA(&ofn);
+  if (currentLength > 0 && currentLength < sizeof current) SetCurrentDirectoryA(current);
+  DetachSystemDialog();
+  if (memory) GlobalFree(memory);
+  if (!chosen) return CommDlgExtendedError() == 0 ? IDCANCEL : -1;
+  m_ofn.nFileOffset = ofn.nFileOffset;
+  m_ofn.nFileExtension = ofn.nFileExtension;
+  return IDOK;
+}
+
+UINT_PTR CALLBACK CFileDialog::SystemHook(HWND hDlg, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* dialog = reinterpret_cast<CFileDialog*>(reinterpret_cast<const OPENFILENAMEA*>(lParam)->lCustData);
+    SetPropW(hDlg, kDialogProperty, dialog);
+    const CDialogTemplate* controls =
+        (dialog->m_ofn.Flags & OFN_ENABLETEMPLATE) ? dialog->GetTemplate() : &kFileOpenTemplate;
+    dialog->AttachSystemDialog(hDlg, *controls);
+    // Without a title, the template's caption, as elsewhere (the system
+    // would put its own "Open").
+    dialog->SetWindowText(dialog->m_ofn.lpstrTitle ? dialog->m_ofn.lpstrTitle : controls->lpszCaption);
+    try {
+      return dialog->OnInitDialog();  // FALSE: the dialog's code placed the focus
+    } catch (...) {
+      PostMessageW(hDlg, WM_COMMAND, IDCANCEL, 0);
+      return FALSE;
+    }
+  }
+  auto* dialog = static_cast<CFileDialog*>(GetPropW(hDlg, kDialogProperty));
+  if (!dialog) return 0;
+  try {
+    if (message == WM_PAINT) dialog->OnPaint();
+    if (message == WM_DESTROY) dialog->OnDestroy();
+  } catch (...) {
+    PostMessageW(hDlg, WM_COMMAND, IDCANCEL, 0);
+  }
+  if (message == WM_DESTROY) {
+    dialog->DetachSystemDialog();
+    RemovePropW(hDlg, kDialogProperty);
+  }
+  return 0;  // the system's own dialog procedure goes on with every message
+}
+#endif
 
 CString CFileDialog::GetPathName() const { return CString(m_ofn.lpstrFile); }
 

@@ -7,7 +7,8 @@
 // With OFN_ENABLETEMPLATE the dialog shows the caller's template
 // (m_ofn.lpTemplateName), which must carry the standard control ids;
 // otherwise the library's own. On this host the only drive is the root "/",
-// and there are no network drives to connect.
+// and there are no network drives to connect. On Windows it is the system's
+// file dialog (without an installed presenter), with the same template.
 #pragma once
 #include <vector>
 
@@ -48,6 +49,14 @@ class KD_CLASSLIB_API CFileDialog : public CDialog {
   std::vector<CString> Patterns() const;
   // Tells the person why OK did not close the dialog.
   void Refuse(const char* text);
+#if defined(_WIN32)
+  // The system's own file dialog, in its classic form, with the caller's
+  // template made into its in-memory form; the hook hands its set-up and
+  // paints to the dialog's code, while the system lists the folders and
+  // files itself.
+  int RunSystemFileDialog();
+  static UINT_PTR CALLBACK SystemHook(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+#endif
 
   char m_szFileName[MAX_PATH * 4];
   CString m_strFilter;             // the filter with every '|' turned into a terminator

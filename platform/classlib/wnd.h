@@ -3,6 +3,11 @@
 // selection, text limit); every change is shown by the dialog's presenter.
 // A dialog makes its controls from its template when it runs and destroys
 // them when it ends, so GetDlgItem gives null outside DoModal.
+//
+// On Windows a dialog the system shows has a window for itself and each
+// control (m_hWnd): every change goes to the system's control as well, and
+// what a person can change there (texts, check states, selections, the
+// focus) is read back from it.
 #pragma once
 #include <vector>
 
@@ -22,6 +27,9 @@ class KD_CLASSLIB_API CWnd : public CObject {
   CWnd& operator=(const CWnd&) = delete;
 
   int GetDlgCtrlID() const { return m_nID; }
+  // The system's window while the system shows the dialog; null otherwise
+  // (and always on this host).
+  HWND GetSafeHwnd() const { return m_hWnd; }
   DWORD GetStyle() const { return m_dwStyle; }
   CWnd* GetParent() const { return m_pParent; }
 
@@ -52,6 +60,7 @@ class KD_CLASSLIB_API CWnd : public CObject {
 
   CDialog* m_pDialog = nullptr;  // the dialog of a control; the dialog itself for a dialog
   CWnd* m_pParent = nullptr;
+  HWND m_hWnd = nullptr;
   int m_nID = 0;
   DWORD m_dwStyle = 0;
   CString m_strText;
@@ -65,7 +74,7 @@ class KD_CLASSLIB_API CStatic : public CWnd {};
 
 class KD_CLASSLIB_API CButton : public CWnd {
  public:
-  int GetCheck() const { return m_nCheck; }
+  int GetCheck() const;
   void SetCheck(int nCheck);
 
  private:
@@ -91,7 +100,7 @@ class KD_CLASSLIB_API CListBase : public CWnd {
  public:
   int GetCount() const { return static_cast<int>(m_items.size()); }
   // -1 when no item is selected.
-  int GetCurSel() const { return m_nCurSel; }
+  int GetCurSel() const;
   // -1 clears the selection. The index, or -1 (LB_ERR/CB_ERR) for an index
   // out of range, which also clears it.
   int SetCurSel(int nSelect);

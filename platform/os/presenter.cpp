@@ -35,6 +35,10 @@ const char* g_pszNoPresenter = "no hay pantalla (DISPLAY) ni terminal.";
 
 // Chosen once, at the first dialog, and kept for the life of the process.
 os_ui::IPresenter* ChosenPresenter() {
+#if defined(_WIN32)
+  // The system shows dialogs itself there; no module is loaded by name for it.
+  return nullptr;
+#endif
   static os_ui::IPresenter* const chosen = []() -> os_ui::IPresenter* {
     if (HasDisplay()) {
       if (os_ui::IPresenter* window = LoadPresenter(os_ui::kWindowPresenterModule)) return window;
@@ -76,14 +80,25 @@ IPresenter* MessageBoxPresenter() {
   return g_nDialogsUp > 0 ? ChosenPresenter() : nullptr;
 }
 
+#if defined(_WIN32)
+// The cursor the wait cursor replaced, while it shows on the system's screen.
+HCURSOR g_hCursorBeforeWait = nullptr;
+#endif
+
 void BeginWaitCursor() {
   if (g_nWaitDepth++ > 0) return;
   if (IPresenter* presenter = WaitCursorPresenter()) presenter->SetWaitCursor(true);
+#if defined(_WIN32)
+  else g_hCursorBeforeWait = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+#endif
 }
 
 void EndWaitCursor() {
   if (g_nWaitDepth == 0 || --g_nWaitDepth > 0) return;
   if (IPresenter* presenter = WaitCursorPresenter()) presenter->SetWaitCursor(false);
+#if defined(_WIN32)
+  else SetCursor(g_hCursorBeforeWait ? g_hCursorBeforeWait : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+#endif
 }
 
 }  // namespace os_ui

@@ -11,8 +11,9 @@
 // first dialog is shown. Texts cross this seam in UTF-8; the dialogs keep
 // code page 1252.
 //
-// This is a host extension: a Windows build shows dialogs through the system
-// and has no such seam.
+// This is a host extension: a Windows build shows dialogs, message boxes and
+// the wait cursor through the system, and keeps the seam only for a
+// presenter a test installs (no module is ever loaded by name there).
 #pragma once
 #include <cstddef>
 #include <string>

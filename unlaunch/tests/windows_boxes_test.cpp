@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/system_dialogs.h"
 #include "test_support/temp_dir.h"
 #include "unlaunch.h"
 
@@ -57,7 +58,7 @@ class CPerson {
  private:
   void Watch() {
     while (!m_stop) {
-      if (HWND box = FindWindowA("#32770", nullptr)) {
+      if (HWND box = OwnBox()) {
         char caption[256] = "", text[256] = "";
         GetWindowTextA(box, caption, sizeof caption);
         GetDlgItemTextA(box, 0xFFFF, text, sizeof text);  // a message box's text is its static 0xFFFF
@@ -68,6 +69,14 @@ class CPerson {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+  }
+
+  // A box of this process: the other test programs of the Wine session
+  // share its desktop, and their dialogs are not the launcher's.
+  static HWND OwnBox() {
+    for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w; w = FindWindowExA(nullptr, w, "#32770", nullptr))
+      if (OfThisProcess(w)) return w;
+    return nullptr;
   }
 
   HWND m_watched;
