@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "os/profile.h"
+#include "os/win32/profile.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "fake_host_app.h"
 #include "kvlog20.h"
 #include "mailsys/mail_systems.h"
-#include "os/controls.h"
-#include "os/modules.h"
-#include "os/paths.h"
-#include "os/scripted_presenter.h"
+#include "os/win32/controls.h"
+#include "os/win32/modules.h"
+#include "os/internal/paths.h"
+#include "os/internal/scripted_presenter.h"
 #include "test_support/temp_dir.h"
 
 namespace {

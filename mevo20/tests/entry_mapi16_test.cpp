@@ -12,7 +12,7 @@
 #include "engine_world.h"
 #include "entry/conduit_library.h"
 #include "mapi16_fixture.h"
-#include "os/module_names.h"
+#include "os/internal/module_names.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "classlib/entry_point.h"
 #include "mailsys/mapi16_sync.h"
 #include "mapi_fixture.h"
-#include "os/module_names.h"
+#include "os/internal/module_names.h"
 #include "test_support/env_guard.h"
 #include "test_support/time_zone.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "mapi_fixture.h"
-#include "os/module_names.h"
+#include "os/internal/module_names.h"
 #include "store_fixtures.h"
 #include "test_support/current_dir.h"
 

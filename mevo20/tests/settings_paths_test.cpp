@@ -1,7 +1,7 @@
 // Where sync.ini and mail.inf are found.
 #include <gtest/gtest.h>
 
-#include "os/paths.h"
+#include "os/internal/paths.h"
 #include "settings/settings_paths.h"
 
 namespace {

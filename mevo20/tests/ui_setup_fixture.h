@@ -13,7 +13,7 @@
 #include "fake_host_app.h"
 #include "log_capture.h"
 #include "mapi_fixture.h"
-#include "os/scripted_presenter.h"
+#include "os/internal/scripted_presenter.h"
 #include "settings/mail_settings.h"
 #include "settings/password_scrambler.h"
 #include "sync_host.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "os/module_names.h"
+#include "os/internal/module_names.h"
 #include "store_fixtures.h"
 #include "vim_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "os/profile.h"
+#include "os/win32/profile.h"
 
 namespace mailbox {
 namespace {

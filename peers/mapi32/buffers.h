@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "os/mapi.h"
+#include "os/win32/mapi.h"
 
 namespace mapi32 {
 

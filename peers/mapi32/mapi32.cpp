@@ -8,7 +8,7 @@
 #include "buffers.h"
 #include "mailbox/mime.h"
 #include "os/host_ext.h"
-#include "os/mapi_limits.h"
+#include "os/internal/mapi_limits.h"
 #include "read_mail.h"
 #include "resolve.h"
 #include "send_mail.h"

@@ -16,7 +16,7 @@
 
 #include "buffers.h"
 #include "os/host_ext.h"
-#include "os/mapix.h"
+#include "os/win32/mapix.h"
 #include "profiles.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "mailbox/settings_file.h"
-#include "os/command_line.h"
-#include "os/profile_text.h"
+#include "os/internal/command_line.h"
+#include "os/internal/profile_text.h"
 
 namespace mapi32 {
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "mailbox/mail_message.h"
-#include "os/mapi.h"
+#include "os/win32/mapi.h"
 
 namespace mapi32 {
 

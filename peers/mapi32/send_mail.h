@@ -4,7 +4,7 @@
 // then handed to it and, once it took the message, filed in the sent folder;
 // otherwise nothing goes over the network.
 #pragma once
-#include "os/mapi.h"
+#include "os/win32/mapi.h"
 #include "sessions.h"
 
 namespace mapi32 {

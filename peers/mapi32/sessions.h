@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "mailbox/mail_store.h"
-#include "os/mapi.h"
+#include "os/win32/mapi.h"
 #include "profiles.h"
 
 namespace mapi32 {

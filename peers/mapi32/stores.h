@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "mailbox/mail_store.h"
-#include "os/mapi.h"
+#include "os/win32/mapi.h"
 #include "profiles.h"
 
 namespace mapi32 {

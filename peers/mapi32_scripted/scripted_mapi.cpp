@@ -1,6 +1,6 @@
 // The scripted Simple MAPI library: each entry point records its call, then
 // returns the failure the script names, or does what the script describes.
-#include "os/mapi_limits.h"
+#include "os/internal/mapi_limits.h"
 #include "scripted_mapi.h"
 
 #include <cstdio>

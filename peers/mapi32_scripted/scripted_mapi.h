@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "os/mapi.h"
+#include "os/win32/mapi.h"
 
 // A recipient as MAPISendMail received it.
 struct CSentRecipient {

@@ -11,9 +11,9 @@
 #include <type_traits>
 
 #include "classlib/entry_point.h"
-#include "os/mapi.h"
-#include "os/modules.h"
-#include "os/universal_thunk.h"
+#include "os/win32/mapi.h"
+#include "os/win32/modules.h"
+#include "os/win32/universal_thunk.h"
 #include "thunk_requests.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "classlib/entry_point.h"
-#include "os/kernel32/thunk_translations.h"
-#include "os/modules.h"
+#include "os/internal/thunk_translations.h"
+#include "os/win32/modules.h"
 
 namespace mapith16 {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "os/win_types.h"
+#include "os/win32/win_types.h"
 
 namespace mapith16 {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "os/mapi_limits.h"
-#include "os/universal_thunk.h"
+#include "os/internal/mapi_limits.h"
+#include "os/win32/universal_thunk.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "os/mapi.h"
+#include "os/win32/mapi.h"
 #include "../mapith16/thunk_requests.h"
 
 struct CThunkRequest {

@@ -12,9 +12,9 @@
 #include "conmgr20.h"
 #include "kvlog20.h"
 #include "os/host_ext.h"
-#include "os/modules.h"
-#include "os/presenter.h"
-#include "os/profile.h"
+#include "os/win32/modules.h"
+#include "os/internal/presenter.h"
+#include "os/win32/profile.h"
 #include "run_progress.h"
 #include "sync_host.h"
 

@@ -11,9 +11,9 @@
 
 #include "commands.h"
 #include "os/host_ext.h"
-#include "os/profile.h"
-#include "os/text.h"
-#include "os/win_types.h"
+#include "os/win32/profile.h"
+#include "os/win32/text.h"
+#include "os/win32/win_types.h"
 #include "sync_host.h"
 
 namespace {

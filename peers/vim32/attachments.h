@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mailbox/mail_message.h"
-#include "os/vim.h"
+#include "os/win32/vim.h"
 #include "post_office.h"
 
 namespace vim32 {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "mailbox/mail_message.h"
-#include "os/vim.h"
+#include "os/win32/vim.h"
 
 namespace vim32 {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "os/vim.h"
+#include "os/win32/vim.h"
 
 namespace vim32 {
 

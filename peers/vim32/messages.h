@@ -7,7 +7,7 @@
 #include "mailbox/mail_message.h"
 #include "mailbox/maildir.h"
 #include "objects.h"
-#include "os/vim.h"
+#include "os/win32/vim.h"
 
 namespace vim32 {
 

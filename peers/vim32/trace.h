@@ -3,7 +3,7 @@
 // (an absolute path), every VIMEnumerateMessages call adds a line
 // "VIMEnumerateMessages asked=<n> delivered=<n> more=<0|1> status=<n>".
 #pragma once
-#include "os/vim.h"
+#include "os/win32/vim.h"
 
 namespace vim32 {
 

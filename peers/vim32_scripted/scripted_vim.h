@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "os/vim.h"
+#include "os/win32/vim.h"
 
 // An address book: its name as enumerated (raw bytes, copied into the
 // caller's 256-byte field without a terminator of their own), and its

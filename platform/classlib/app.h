@@ -5,7 +5,7 @@
 // null in a program without one.
 #pragma once
 #include "classlib/api.h"
-#include "os/win_types.h"
+#include "os/win32/win_types.h"
 
 class KD_CLASSLIB_API CWinApp {
  public:

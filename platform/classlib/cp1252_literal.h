@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "os/cp1252_table.h"
+#include "os/internal/cp1252_table.h"
 
 namespace kd {
 

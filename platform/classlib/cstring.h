@@ -6,7 +6,7 @@
 
 #include "classlib/api.h"
 #include "classlib/string_table.h"
-#include "os/win_types.h"
+#include "os/win32/win_types.h"
 
 class KD_CLASSLIB_API CString {
  public:

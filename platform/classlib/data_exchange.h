@@ -6,7 +6,7 @@
 #pragma once
 #include "classlib/api.h"
 #include "classlib/cstring.h"
-#include "os/win_types.h"
+#include "os/win32/win_types.h"
 
 class CDialog;
 class CWnd;

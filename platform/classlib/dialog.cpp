@@ -8,7 +8,7 @@
 #include "classlib/exceptions.h"
 #include "os/host_ext.h"
 #include "os/win32.h"
-#include "os/presenter.h"
+#include "os/internal/presenter.h"
 #if defined(_WIN32)
 #include "classlib/windows/dialog_block.h"
 #endif

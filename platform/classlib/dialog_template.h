@@ -9,7 +9,7 @@
 #include <cstddef>
 
 #include "classlib/api.h"
-#include "os/win_types.h"
+#include "os/win32/win_types.h"
 
 struct CDialogItemTemplate {
   int nID;              // -1 for labels and frames that code never reaches

@@ -2,7 +2,7 @@
 // (FARPROC stands for any): the conversion goes through void (*)(), the one
 // every compiler accepts between function types without a warning.
 #pragma once
-#include "os/win_types.h"
+#include "os/win32/win_types.h"
 
 namespace kd {
 template <typename Fn>

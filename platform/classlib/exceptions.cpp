@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "classlib/cp1252_literal.h"
-#include "os/win_types.h"
+#include "os/win32/win_types.h"
 
 namespace {
 

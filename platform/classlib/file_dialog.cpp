@@ -6,8 +6,8 @@
 #include "classlib/cp1252_literal.h"
 #include "classlib/path_text.h"
 #include "os/win32.h"
-#include "os/paths.h"
-#include "os/presenter.h"
+#include "os/internal/paths.h"
+#include "os/internal/presenter.h"
 #if defined(_WIN32)
 #include "classlib/windows/dialog_block.h"
 #endif

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "classlib/api.h"
-#include "os/win_types.h"
+#include "os/win32/win_types.h"
 
 class CArchive;
 class CObject;

@@ -12,7 +12,7 @@
 #include <cstddef>
 
 #include "classlib/api.h"
-#include "os/win_types.h"
+#include "os/win32/win_types.h"
 
 struct StringResource {
   UINT id;

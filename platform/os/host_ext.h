@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "os/win_types.h"
+#include "os/win32/win_types.h"
 
 namespace os_paths {
 // The separator of the host's paths. Documented paths use the backslash;
@@ -48,7 +48,7 @@ KD_OS_API int rand();
 // Code page 1252, the character set of every text this system stores: its
 // letter cases (A<->a, Á<->á, Š<->š, Ÿ<->ÿ, never the C locale's) and its
 // conversions to and from UTF-8, for the terminal and for mail that arrives
-// in UTF-8. Code that can use the Win32 text functions (os/text.h) or
+// in UTF-8. Code that can use the Win32 text functions (os/win32/text.h) or
 // CString does.
 namespace cp1252 {
 KD_OS_API char ToUpper(char c);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "os/presenter.h"
+#include "os/internal/presenter.h"
 
 namespace kdui_curses {
 

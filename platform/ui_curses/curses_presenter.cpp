@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "curses_form.h"
-#include "os/presenter.h"
+#include "os/internal/presenter.h"
 
 namespace kdui_curses {
 namespace {

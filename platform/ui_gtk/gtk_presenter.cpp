@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "gtk_dialog.h"
-#include "os/presenter.h"
+#include "os/internal/presenter.h"
 
 namespace kdui_gtk {
 namespace {

@@ -45,15 +45,33 @@ layer_orders=(
 # is built against as it would be against the real ones.
 peer_interfaces=(peers/conmgr20/conmgr20.h peers/conmgr20/sync_host.h peers/kvlog20/kvlog20.h)
 
-# The deliverables reach the OS layer through these headers only.
+# The OS layer's folders tell its clients apart:
+#   platform/os/win32.h, host_ext.h  what the deliverables include: the Win32
+#                                    names and the host extensions (api.h beside
+#                                    them is the visibility both rest on)
+#   platform/os/win32/               the headers of the Win32 API that win32.h
+#                                    gathers; on Windows the system's take their place
+#   platform/os/internal/            what only the platform, the peers and the
+#                                    tests use
+#   platform/os/linux/ common/ windows/, kernel32/, startup/  the implementations
+# The deliverables reach the OS layer through its two top headers only.
 deliverables=(mevo20 ledra20 unlaunch bakmov20)
 os_seam=(platform/os/win32.h platform/os/host_ext.h)
-# The class library reaches it through the Win32 names (win32.h and its
-# types), the host extensions, and the platform's own seams: the presenter of
-# dialogs, path spelling and the code page's table. On Windows the first are
-# the system's, the rest the OS layer's Windows build.
-classlib_seam=(platform/os/win32.h platform/os/win_types.h platform/os/api.h platform/os/host_ext.h
-               platform/os/presenter.h platform/os/paths.h platform/os/cp1252_table.h)
+# The class library reaches it through the headers at the top of
+# platform/os, the Win32 API's own (platform/os/win32/), and three of the
+# platform's seams: the presenter of dialogs, path spelling and the code
+# page's table. On Windows the first are the system's, the rest the OS
+# layer's Windows build.
+classlib_seam_folders=(platform/os/win32)
+classlib_seam=(platform/os/win32.h platform/os/api.h platform/os/host_ext.h platform/os/internal/presenter.h
+               platform/os/internal/paths.h platform/os/internal/cp1252_table.h)
+# The headers of the Win32 API stand on their own: they include one another
+# and the visibility macro, nothing of the platform's own.
+win32_headers=platform/os/win32
+win32_seam=(platform/os/api.h)
+# The implementations keep no headers of their own: nothing outside their
+# folders includes what lies in them.
+os_implementations=(platform/os/linux platform/os/common platform/os/windows platform/os/startup platform/os/kernel32)
 
 # ---- resolving includes
 
@@ -142,10 +160,22 @@ check() {  # check FILE TARGET: sets broken to the first rule the include breaks
       return
     fi
   done
-  if under "$1" platform/classlib && under "$2" platform/os && ! in_list "$2" "${classlib_seam[@]}"; then
-    broken="the class library reaches the OS layer through ${classlib_seam[*]} only"
+  if under "$1" platform/classlib && under "$2" platform/os && ! in_list "$2" "${classlib_seam[@]}" &&
+    ! under "$2" "${classlib_seam_folders[0]}"; then
+    broken="the class library reaches the OS layer through ${classlib_seam_folders[*]}/ and ${classlib_seam[*]} only"
     return
   fi
+  if under "$1" "$win32_headers" && under "$2" platform/os && ! under "$2" "$win32_headers" &&
+    ! in_list "$2" "${win32_seam[@]}"; then
+    broken="the headers in $win32_headers/ include only each other and ${win32_seam[*]}"
+    return
+  fi
+  for folder in "${os_implementations[@]}"; do
+    if under "$2" "$folder" && ! under "$1" "$folder"; then
+      broken="nothing outside $folder/ includes what lies in it"
+      return
+    fi
+  done
   local order library folders
   for order in "${layer_orders[@]}"; do
     read -r library folders <<<"$order"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "classlib/string_table.h"
-#include "os/msgbox_presenter.h"
+#include "os/internal/msgbox_presenter.h"
 #include "test_support/scripted_message_box.h"
 #include "test_support/window_registry.h"
 #include "unlaunch.h"

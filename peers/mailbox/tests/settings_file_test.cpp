@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mailbox/settings_file.h"
-#include "os/profile_text.h"
+#include "os/internal/profile_text.h"
 #include "test_support/temp_dir.h"
 
 namespace mailbox {

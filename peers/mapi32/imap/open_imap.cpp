@@ -10,7 +10,7 @@
 #include "mailbox/imap_store.h"
 #include "mailbox/text.h"
 #include "os/host_ext.h"
-#include "os/mapi.h"
+#include "os/win32/mapi.h"
 
 namespace mapi32 {
 namespace {

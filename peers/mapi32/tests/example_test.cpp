@@ -4,7 +4,7 @@
 #include "mailbox/maildir.h"
 #include "mailbox/mime.h"
 #include "mapi_fixture.h"
-#include "os/mapi_limits.h"
+#include "os/internal/mapi_limits.h"
 #include "test_support/project_dirs.h"
 
 namespace {

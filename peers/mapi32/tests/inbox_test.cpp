@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "mapi_fixture.h"
-#include "os/mapi_limits.h"
+#include "os/internal/mapi_limits.h"
 #include "test_support/files.h"
 
 namespace {

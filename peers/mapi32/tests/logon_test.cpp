@@ -1,5 +1,5 @@
 #include "mapi_fixture.h"
-#include "os/mapi_limits.h"
+#include "os/internal/mapi_limits.h"
 
 namespace {
 

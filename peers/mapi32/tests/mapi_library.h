@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "os/mapi.h"
+#include "os/win32/mapi.h"
 
 class CMapiLibrary {
  public:

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "mapi_fixture.h"
-#include "os/mapix.h"
+#include "os/win32/mapix.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "classlib/entry_point.h"
-#include "os/mapi.h"
-#include "os/mapi_limits.h"
-#include "os/module_names.h"
-#include "os/modules.h"
-#include "os/universal_thunk.h"
+#include "os/win32/mapi.h"
+#include "os/internal/mapi_limits.h"
+#include "os/internal/module_names.h"
+#include "os/win32/modules.h"
+#include "os/win32/universal_thunk.h"
 #include "test_support/env_guard.h"
 #include "test_support/project_dirs.h"
 #include "test_support/temp_dir.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "os/vim.h"
+#include "os/win32/vim.h"
 #include "test_support/env_guard.h"
 #include "test_support/temp_dir.h"
 #include "test_support/time_zone.h"

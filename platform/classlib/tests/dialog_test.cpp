@@ -8,7 +8,7 @@
 #include "classlib/cp1252_literal.h"
 #include "classlib/data_exchange.h"
 #include "classlib/dialog.h"
-#include "os/scripted_presenter.h"
+#include "os/internal/scripted_presenter.h"
 
 namespace {
 

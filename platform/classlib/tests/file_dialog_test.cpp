@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "classlib/file_dialog.h"
-#include "os/scripted_presenter.h"
+#include "os/internal/scripted_presenter.h"
 #include "test_support/current_dir.h"
 #include "test_support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include "classlib/archive.h"
 #include "classlib/file.h"
-#include "os/files.h"
+#include "os/win32/files.h"
 #include "test_support/temp_dir.h"
 
 namespace {

@@ -10,7 +10,7 @@
 //
 // 16-bit code on this host reads flat addresses as they are, so translating
 // leaves every value unchanged; what it does is record which words were
-// translated, for the 16-bit side to ask (thunk_translations.h).
+// translated, for the 16-bit side to ask (os/internal/thunk_translations.h).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "os/kernel32/thunk_translations.h"
-#include "os/modules.h"
-#include "os/universal_thunk.h"
+#include "os/internal/thunk_translations.h"
+#include "os/win32/modules.h"
+#include "os/win32/universal_thunk.h"
 
 // A kernel of the Windows NT family offers none of this; the build makes one
 // for callers' tests of the missing services.

@@ -2,7 +2,7 @@
 // it: linked into the program itself (never into a library), it calls
 // WinMain with the program's module, the command line after the program
 // name, and the default show state.
-#include "os/command_line.h"
+#include "os/internal/command_line.h"
 #include "os/win32.h"
 
 int main() {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "os/messages.h"
+#include "os/win32/messages.h"
 #include "test_support/bytes.h"
 #include "test_support/eventually.h"
 #include "test_support/window_registry.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "os/module_names.h"
-#include "os/modules.h"
+#include "os/internal/module_names.h"
+#include "os/win32/modules.h"
 #include "test_support/current_dir.h"
 #include "test_support/env_guard.h"
 #include "test_support/project_dirs.h"

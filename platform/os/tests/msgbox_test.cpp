@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "os/msgbox.h"
-#include "os/msgbox_presenter.h"
+#include "os/win32/msgbox.h"
+#include "os/internal/msgbox_presenter.h"
 #include "test_support/scripted_message_box.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "os/command_line.h"
-#include "os/files.h"
-#include "os/process.h"
+#include "os/internal/command_line.h"
+#include "os/win32/files.h"
+#include "os/win32/process.h"
 #include "test_support/current_dir.h"
 #include "test_support/env_guard.h"
 #include "test_support/eventually.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "child_process.h"
-#include "os/messages.h"
+#include "os/win32/messages.h"
 #include "test_support/env_guard.h"
 #include "test_support/temp_dir.h"
 #include "test_support/window_registry.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "os/msgbox.h"
-#include "os/msgbox_presenter.h"
+#include "os/win32/msgbox.h"
+#include "os/internal/msgbox_presenter.h"
 
 class ScriptedMessageBox {
  public:

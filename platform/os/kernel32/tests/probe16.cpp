@@ -1,8 +1,8 @@
 #include "probe16.h"
 
 #include "classlib/entry_point.h"
-#include "os/kernel32/thunk_translations.h"
-#include "os/modules.h"
+#include "os/internal/thunk_translations.h"
+#include "os/win32/modules.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "os/universal_thunk.h"
+#include "os/win32/universal_thunk.h"
 
 struct CProbeCall {
   LPVOID lpBuff;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "classlib/entry_point.h"
-#include "os/kernel32/thunk_translations.h"
-#include "os/module_names.h"
-#include "os/modules.h"
+#include "os/internal/thunk_translations.h"
+#include "os/internal/module_names.h"
+#include "os/win32/modules.h"
 #include "probe16.h"
 #include "test_support/env_guard.h"
 #include "test_support/project_dirs.h"
