@@ -10,6 +10,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "mailbox/maildir_write.h"
+
 namespace mailbox {
 namespace fs = std::filesystem;
 
@@ -124,14 +126,8 @@ bool CBodyCache::WriteFile(const fs::path& path, std::string_view bytes) const {
   ::unlink(tmp.c_str());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool ok = ::close(fd) == 0 && done == bytes.size() && ::rename(tmp.c_str(), path.c_str()) == 0;
+  const bool written = WriteAll(fd, bytes);
+  const bool ok = ::close(fd) == 0 && written && ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
   return ok;
 }

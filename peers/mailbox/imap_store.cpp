@@ -64,6 +64,16 @@ void NoteRoundTrips(unsigned count) {
   ::close(fd);
 }
 
+// What a listing of the inbox asks of each message: its UID, its flags and
+// its arrival.
+FetchTypePtr ListingAttributes() {
+  FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_flags());
+  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_internaldate());
+  return type;
+}
+
 }  // namespace
 
 CImapStore::CImapStore(ImapAccount account, std::string password)
@@ -303,10 +313,7 @@ std::optional<CImapStore::Note> CImapStore::ReadListingNote() const {
 eStoreResult CImapStore::ListAll() {
   m_listing.clear();
   if (m_exists == 0) return eStoreResult::Ok;
-  FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
-  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
-  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_flags());
-  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_internaldate());
+  const FetchTypePtr type = ListingAttributes();
   SetPtr all(mailimap_set_new_interval(1, 0));
   clist* raw = nullptr;
   const int r = mailimap_uid_fetch(m_session, all.get(), type.get(), &raw);
@@ -328,10 +335,7 @@ eStoreResult CImapStore::ListAll() {
 // plus the new ones, minus those there are now. Only when some are missing
 // does a UID SEARCH ALL say which.
 eStoreResult CImapStore::ListChangesSince(Note& note) {
-  FetchTypePtr type(mailimap_fetch_type_new_fetch_att_list_empty());
-  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_uid());
-  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_flags());
-  mailimap_fetch_type_new_fetch_att_list_add(type.get(), mailimap_fetch_att_new_internaldate());
+  const FetchTypePtr type = ListingAttributes();
   SetPtr all(mailimap_set_new_interval(1, 0));
   clist* raw = nullptr;
   int r = mailimap_uid_fetch_changedsince(m_session, all.get(), type.get(), note.modSeq, &raw);

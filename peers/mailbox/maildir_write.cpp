@@ -29,20 +29,24 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-bool WriteSynced(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+bool WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
-  int err = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      err = n < 0 ? errno : EIO;
-      break;
+      if (n == 0) errno = EIO;
+      return false;
     }
     done += static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+bool WriteSynced(const fs::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  int err = WriteAll(fd, bytes) ? 0 : errno;
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   // A close can be the first to report a write the disk refused.
   if (::close(fd) != 0 && err == 0) err = errno;

@@ -9,6 +9,10 @@
 
 namespace mailbox {
 
+// Writes all the bytes to the open file, through short writes and signals.
+// False (with errno) when the file takes no more.
+bool WriteAll(int fd, std::string_view bytes);
+
 // Writes a new file (the user's alone), syncs it and checks its close. False
 // (with errno) when any of that fails; a partly written file stays for the
 // caller to remove.
